@@ -1,0 +1,1 @@
+// Load progress bookkeeping of the scene loader.

@@ -1,0 +1,1 @@
+// JSON parameter expressions.
