@@ -1,0 +1,66 @@
+#pragma once
+
+#include "G3D/Vector3.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class btCollisionObject;
+class btCollisionWorld;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+
+namespace Orvane {
+
+class Target;
+
+// One registered scene object: the Bullet object made from it and the scene entity it came from.
+struct CollisionWorldObject {
+    // The Bullet object; its Bullet user pointer is the owner. Neither the record nor the collision
+    // world frees it.
+    btCollisionObject* collisionObject = nullptr;
+    // The scene entity the object was made from; never dereferenced here.
+    void* owner = nullptr;
+    // Whether the owner is animated, so that its pose must be refreshed before boxes are taken from it.
+    bool animated = false;
+};
+
+// The scene's geometry as named Bullet collision objects, queried by the occlusion measure with
+// line segments. Every field is public: the caller removes a record by taking its object out of
+// `world` and erasing its name from `objects`.
+class CollisionWorld {
+public:
+    // Registered records by name, in ascending name order.
+    std::map<std::string, std::shared_ptr<CollisionWorldObject>> objects;
+    // Owned Bullet world and its machinery, deleted in the order world, broadphase, dispatcher,
+    // configuration. The collision objects, shapes and meshes are not freed.
+    btCollisionWorld* world = nullptr;
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+
+    CollisionWorld();
+    ~CollisionWorld();
+    CollisionWorld(const CollisionWorld&) = delete;
+    CollisionWorld& operator=(const CollisionWorld&) = delete;
+
+    // Registers `object` under `name` (an existing name keeps its first record) and adds its
+    // collision object to the Bullet world, which then blocks rays whether or not the name was
+    // new. An object that already belongs to a broadphase is not added a second time.
+    void addObject(std::string name, std::shared_ptr<CollisionWorldObject> object);
+
+    // The record registered under `name`, or an empty pointer when there is none.
+    std::shared_ptr<CollisionWorldObject> getObject(std::string name);
+
+    // Number of registered names (not the number of objects in the Bullet world).
+    int getObjectsNumber();
+
+    // Whether the segment from `from` to `to` is blocked: its closest hit is an object whose Bullet
+    // user pointer differs from the target's userData. A segment that hits nothing, or whose closest
+    // hit is the target's own object, is free. With a null target every hit blocks.
+    bool isOccluded(G3D::Vector3 from, G3D::Vector3 to, Target* target);
+};
+
+} // namespace Orvane
