@@ -1,5 +1,7 @@
 #include "PolygonUtils.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AreaCase{"Segment", {{0, 0}, {1, 1}}, 0.0f},
                     AreaCase{"OffsetTriangle", {{2, 3}, {4, 3}, {2, 5}}, 2.0f},
                     AreaCase{"Hexagon", {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}}, 6.0f}),
-    [](const testing::TestParamInfo<AreaCase>& p) { return p.param.name; });
+    orvane_test::CaseName());
 
 } // namespace
