@@ -1,0 +1,25 @@
+#include "DioramaSceneManagers.h"
+
+#include <OgreRoot.h>
+#include <OgreSceneManagerEnumerator.h>
+
+namespace Diorama {
+
+Ogre::String SceneManagerTypeName(unsigned int sceneTypeMask) {
+    const char* const defaultType = "DefaultSceneManager";
+    Ogre::String typeName = defaultType;
+    if (sceneTypeMask & (2 | 4 | 8))
+        typeName = "OctreeSceneManager";
+    else if (sceneTypeMask & 16)
+        typeName = "BspSceneManager";
+    for (const Ogre::SceneManagerMetaData* metaData : Ogre::SceneManagerEnumerator::getSingleton().getMetaData())
+        if (metaData->typeName == typeName)
+            return typeName;
+    return defaultType;
+}
+
+Ogre::SceneManager* CreateSceneManager(unsigned int sceneTypeMask, const Ogre::String& instanceName) {
+    return Ogre::Root::getSingleton().createSceneManager(SceneManagerTypeName(sceneTypeMask), instanceName);
+}
+
+} // namespace Diorama
