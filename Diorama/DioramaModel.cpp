@@ -32,9 +32,13 @@ namespace Diorama {
 using namespace DioramaUtilities;
 
 namespace {
-const Ogre::String& AutodetectGroup() { return Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME; }
+const Ogre::String& AutodetectGroup() {
+    return Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+}
 
-bool IsNamed(const TiXmlElement* element, const char* name) { return Ogre::String(element->Value()) == name; }
+bool IsNamed(const TiXmlElement* element, const char* name) {
+    return Ogre::String(element->Value()) == name;
+}
 
 // The attributes and children every object record shares; returns true when the child was one of them.
 void LoadObjectAttributes(const TiXmlElement* element, Types::ObjectParameters& object) {
@@ -239,8 +243,10 @@ Types::LightParameters* DioramaModel::LoadLight(const TiXmlElement* element) {
 void DioramaModel::LoadLightRange(const TiXmlElement* element, Types::LightParameters& light) {
     if (light.lightType != Ogre::Light::LT_SPOTLIGHT)
         return;
-    light.spotlightInnerAngle = Ogre::Radian(GetRealAttribute(element, "inner", light.spotlightInnerAngle.valueRadians()));
-    light.spotlightOuterAngle = Ogre::Radian(GetRealAttribute(element, "outer", light.spotlightOuterAngle.valueRadians()));
+    light.spotlightInnerAngle =
+        Ogre::Radian(GetRealAttribute(element, "inner", light.spotlightInnerAngle.valueRadians()));
+    light.spotlightOuterAngle =
+        Ogre::Radian(GetRealAttribute(element, "outer", light.spotlightOuterAngle.valueRadians()));
     light.spotlightFalloff = GetRealAttribute(element, "falloff", light.spotlightFalloff);
 }
 
@@ -306,7 +312,8 @@ Types::BillboardSetParameters* DioramaModel::LoadBillboardSet(const TiXmlElement
     billboardSet->commonHeight = GetRealAttribute(element, "height", 10);
     billboardSet->billboardType = ParseBillboardType(GetStringAttribute(element, "type", "point"));
     billboardSet->origin = ParseBillboardOrigin(GetStringAttribute(element, "origin", "center"));
-    billboardSet->rotationType = ParseBillboardRotationType(GetStringAttribute(element, "rotationType", "vertex"));
+    billboardSet->rotationType =
+        ParseBillboardRotationType(GetStringAttribute(element, "rotationType", "vertex"));
     billboardSet->poolSize = GetUIntAttribute(element, "poolSize", billboardSet->poolSize);
     billboardSet->autoExtendPool = GetBoolAttribute(element, "autoExtendPool", billboardSet->autoExtendPool);
     billboardSet->cullIndividual = GetBoolAttribute(element, "cullIndividual", billboardSet->cullIndividual);
@@ -336,7 +343,8 @@ Types::BillboardSetParameters* DioramaModel::LoadBillboardSet(const TiXmlElement
     return billboardSet.release();
 }
 
-void DioramaModel::LoadBillboard(const TiXmlElement* element, Types::BillboardSetParameters::Billboard& billboard) {
+void DioramaModel::LoadBillboard(const TiXmlElement* element,
+                                 Types::BillboardSetParameters::Billboard& billboard) {
     billboard.width = GetRealAttribute(element, "width", 0);
     billboard.height = GetRealAttribute(element, "height", 0);
     billboard.rotation = Ogre::Radian(GetRealAttribute(element, "rotation", 0));
@@ -414,7 +422,8 @@ void DioramaModel::LoadNodeAnimation(const TiXmlElement* element, Types::NodeAni
         animation.interpolationMode = ParseAnimationInterpolationMode(interpolationMode);
     const String rotationInterpolationMode = GetStringAttribute(element, "rotationInterpolationMode");
     if (!rotationInterpolationMode.empty())
-        animation.rotationInterpolationMode = ParseAnimationRotationInterpolationMode(rotationInterpolationMode);
+        animation.rotationInterpolationMode =
+            ParseAnimationRotationInterpolationMode(rotationInterpolationMode);
     animation.enable = GetBoolAttribute(element, "enable", true);
     animation.looping = GetBoolAttribute(element, "loop", true);
 
@@ -493,9 +502,9 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
 
 Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, const String& namePrefix,
                                               DioramaModelInstanceCallback* callback, int flags,
-                                              const Types::NodeParameters& nodeParameters, Ogre::SceneNode* parent,
-                                              const String& defaultResourceGroupName, Ogre::SceneNode* nodeToUse,
-                                              DioramaScene* scene) const {
+                                              const Types::NodeParameters& nodeParameters,
+                                              Ogre::SceneNode* parent, const String& defaultResourceGroupName,
+                                              Ogre::SceneNode* nodeToUse, DioramaScene* scene) const {
     if (!parent)
         parent = sceneManager->getRootSceneNode();
 
@@ -521,9 +530,9 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
                             "Model file names itself through its nested models: " + nodeParameters.modelFile,
                             "DioramaModel::CreateInstance");
             InstantiationMark mark(nestedModel->instantiating);
-            nestedModel->CreateInstance(sceneManager, node->getName(), callback, flags | INSTANCE_SKIP_ROOT_TRANSFORM,
-                                        nestedModel->rootNodeParameters, parent, defaultResourceGroupName, node,
-                                        scene);
+            nestedModel->CreateInstance(sceneManager, node->getName(), callback,
+                                        flags | INSTANCE_SKIP_ROOT_TRANSFORM, nestedModel->rootNodeParameters,
+                                        parent, defaultResourceGroupName, node, scene);
         }
     }
 
@@ -540,7 +549,8 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
         animation->setRotationInterpolationMode(animationParameters.rotationInterpolationMode);
         Ogre::NodeAnimationTrack* track =
             animation->createNodeTrack(static_cast<unsigned short>(animation->getNumNodeTracks() + 1), node);
-        for (const Types::NodeAnimationParameters::KeyFrame& keyFrameParameters : animationParameters.keyframes) {
+        for (const Types::NodeAnimationParameters::KeyFrame& keyFrameParameters :
+             animationParameters.keyframes) {
             Ogre::TransformKeyFrame* keyFrame = track->createNodeKeyFrame(keyFrameParameters.keyTime);
             keyFrame->setTranslate(keyFrameParameters.translation);
             keyFrame->setRotation(keyFrameParameters.rotation);
@@ -561,8 +571,8 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
         SetIdentityInitialState(node);
 
     for (const Types::NodeParameters& childParameters : nodeParameters.childNodes)
-        CreateInstance(sceneManager, namePrefix, callback, flags & ~INSTANCE_SKIP_ROOT_TRANSFORM, childParameters,
-                       node, defaultResourceGroupName, nullptr, scene);
+        CreateInstance(sceneManager, namePrefix, callback, flags & ~INSTANCE_SKIP_ROOT_TRANSFORM,
+                       childParameters, node, defaultResourceGroupName, nullptr, scene);
 
     if (nodeParameters.animations.empty())
         node->setInitialState();
@@ -572,7 +582,8 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
     if (nodeParameters.extraData &&
         (!nodeParameters.extraData->id.empty() || !nodeParameters.extraData->userDataReference.empty() ||
          !nodeParameters.extraData->userData.empty())) {
-        Ogre::SharedPtr<Types::ObjectExtraData> extraData(new Types::ObjectExtraData(*nodeParameters.extraData));
+        Ogre::SharedPtr<Types::ObjectExtraData> extraData(
+            new Types::ObjectExtraData(*nodeParameters.extraData));
         extraData->node = node;
         HandleNewObjectExtraData(callback, extraData);
     }
@@ -584,7 +595,8 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
 
 void DioramaModel::CreateMovableObject(Ogre::SceneManager* sceneManager, const String& namePrefix,
                                        Types::ObjectParameters* objectParameters,
-                                       const Types::MovableObjectOwner& owner, DioramaModelInstanceCallback* callback,
+                                       const Types::MovableObjectOwner& owner,
+                                       DioramaModelInstanceCallback* callback,
                                        const String& defaultResourceGroupName) const {
     const String objectName = namePrefix + objectParameters->name;
     Ogre::SharedPtr<Types::ObjectExtraData> extraData(
@@ -592,8 +604,9 @@ void DioramaModel::CreateMovableObject(Ogre::SceneManager* sceneManager, const S
                                     : new Types::ObjectExtraData);
     switch (objectParameters->objectType) {
     case Types::ObjectParameters::ENTITY:
-        CreateEntity(sceneManager, namePrefix, objectName, static_cast<Types::EntityParameters*>(objectParameters),
-                     owner, extraData, callback, defaultResourceGroupName);
+        CreateEntity(sceneManager, namePrefix, objectName,
+                     static_cast<Types::EntityParameters*>(objectParameters), owner, extraData, callback,
+                     defaultResourceGroupName);
         break;
     case Types::ObjectParameters::LIGHT:
         CreateLight(sceneManager, objectName, static_cast<Types::LightParameters*>(objectParameters), owner,
@@ -605,33 +618,37 @@ void DioramaModel::CreateMovableObject(Ogre::SceneManager* sceneManager, const S
         break;
     case Types::ObjectParameters::PARTICLE_SYSTEM:
         CreateParticleSystem(sceneManager, objectName,
-                             static_cast<Types::ParticleSystemParameters*>(objectParameters), owner, extraData,
-                             callback);
+                             static_cast<Types::ParticleSystemParameters*>(objectParameters), owner,
+                             extraData, callback);
         break;
     case Types::ObjectParameters::BILLBOARD_SET:
-        CreateBillboardSet(sceneManager, objectName, static_cast<Types::BillboardSetParameters*>(objectParameters),
-                           owner, extraData, callback);
+        CreateBillboardSet(sceneManager, objectName,
+                           static_cast<Types::BillboardSetParameters*>(objectParameters), owner, extraData,
+                           callback);
         break;
     case Types::ObjectParameters::PLANE:
-        CreatePlane(sceneManager, namePrefix, objectName, static_cast<Types::PlaneParameters*>(objectParameters),
-                    owner, extraData, callback, defaultResourceGroupName);
+        CreatePlane(sceneManager, namePrefix, objectName,
+                    static_cast<Types::PlaneParameters*>(objectParameters), owner, extraData, callback,
+                    defaultResourceGroupName);
         break;
     default:
         break;
     }
 }
 
-void DioramaModel::CreateEntity(Ogre::SceneManager* sceneManager, const String& namePrefix, const String& objectName,
-                                Types::EntityParameters* parameters, const Types::MovableObjectOwner& owner,
+void DioramaModel::CreateEntity(Ogre::SceneManager* sceneManager, const String& namePrefix,
+                                const String& objectName, Types::EntityParameters* parameters,
+                                const Types::MovableObjectOwner& owner,
                                 Ogre::SharedPtr<Types::ObjectExtraData> extraData,
-                                DioramaModelInstanceCallback* callback, const String& defaultResourceGroupName) const {
+                                DioramaModelInstanceCallback* callback,
+                                const String& defaultResourceGroupName) const {
     Ogre::MeshManager& meshManager = Ogre::MeshManager::getSingleton();
     const bool meshExisted = meshManager.resourceExists(parameters->meshFile, AutodetectGroup());
     const String& groupName =
         parameters->resourceGroupName.empty() ? defaultResourceGroupName : parameters->resourceGroupName;
-    Ogre::MeshPtr mesh =
-        meshManager.load(parameters->meshFile, groupName, parameters->vertexBufferUsage, parameters->indexBufferUsage,
-                         parameters->vertexBufferShadowed, parameters->indexBufferShadowed);
+    Ogre::MeshPtr mesh = meshManager.load(parameters->meshFile, groupName, parameters->vertexBufferUsage,
+                                          parameters->indexBufferUsage, parameters->vertexBufferShadowed,
+                                          parameters->indexBufferShadowed);
     if (!meshExisted && callback)
         callback->CreatedMesh(this, mesh.get());
 
@@ -644,7 +661,8 @@ void DioramaModel::CreateEntity(Ogre::SceneManager* sceneManager, const String& 
     if (!parameters->materialFile.empty())
         entity->setMaterialName(parameters->materialFile, AutodetectGroup());
 
-    const size_t subentityCount = std::min<size_t>(entity->getNumSubEntities(), parameters->subentities.size());
+    const size_t subentityCount =
+        std::min<size_t>(entity->getNumSubEntities(), parameters->subentities.size());
     for (size_t index = 0; index < subentityCount; ++index) {
         const String& materialName = parameters->subentities[index].materialName;
         if (!materialName.empty())
@@ -688,8 +706,8 @@ void DioramaModel::CreateLight(Ogre::SceneManager* sceneManager, const String& o
     light->setSpotlightInnerAngle(parameters->spotlightInnerAngle);
     light->setSpotlightOuterAngle(parameters->spotlightOuterAngle);
     light->setSpotlightFalloff(parameters->spotlightFalloff);
-    light->setAttenuation(parameters->attenuationRange, parameters->attenuationConstant, parameters->attenuationLinear,
-                          parameters->attenuationQuadric);
+    light->setAttenuation(parameters->attenuationRange, parameters->attenuationConstant,
+                          parameters->attenuationLinear, parameters->attenuationQuadric);
     OgreCompat::SetPosition(light, parameters->position);
     OgreCompat::SetDirection(light, parameters->direction);
 
@@ -768,7 +786,8 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
 
     for (const Types::BillboardSetParameters::Billboard& billboardParameters : parameters->billboards) {
         // A set whose pool is full and may not grow makes no further billboard; Ogre then returns none.
-        Ogre::Billboard* billboard = billboardSet->createBillboard(billboardParameters.position, billboardParameters.color);
+        Ogre::Billboard* billboard =
+            billboardSet->createBillboard(billboardParameters.position, billboardParameters.color);
         if (!billboard)
             continue;
         if (billboardParameters.rotation.valueRadians() != 0)
@@ -787,10 +806,12 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
         callback->CreatedBillboardSet(this, billboardSet);
 }
 
-void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& namePrefix, const String& objectName,
-                               Types::PlaneParameters* parameters, const Types::MovableObjectOwner& owner,
+void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& namePrefix,
+                               const String& objectName, Types::PlaneParameters* parameters,
+                               const Types::MovableObjectOwner& owner,
                                Ogre::SharedPtr<Types::ObjectExtraData> extraData,
-                               DioramaModelInstanceCallback* callback, const String& defaultResourceGroupName) const {
+                               DioramaModelInstanceCallback* callback,
+                               const String& defaultResourceGroupName) const {
     const String meshName = namePrefix + parameters->planeName;
     const Ogre::Plane plane(parameters->normal, parameters->distance);
     const String& groupName =

@@ -36,14 +36,17 @@ public:
     // Only for a mesh that the mesh manager did not hold before.
     virtual void CreatedMesh(const DioramaModel* /*model*/, Ogre::Mesh* /*mesh*/) {}
     virtual void CreatedEntity(const DioramaModel* /*model*/, Ogre::Entity* /*entity*/) {}
-    virtual void CreatedParticleSystem(const DioramaModel* /*model*/, Ogre::ParticleSystem* /*particleSystem*/) {}
+    virtual void CreatedParticleSystem(const DioramaModel* /*model*/,
+                                       Ogre::ParticleSystem* /*particleSystem*/) {}
     virtual void CreatedBillboardSet(const DioramaModel* /*model*/, Ogre::BillboardSet* /*billboardSet*/) {}
-    virtual void CreatedPlane(const DioramaModel* /*model*/, const Ogre::Plane& /*plane*/, Ogre::Entity* /*entity*/) {}
+    virtual void CreatedPlane(const DioramaModel* /*model*/, const Ogre::Plane& /*plane*/,
+                              Ogre::Entity* /*entity*/) {}
     // Never called by the model itself.
     virtual void CreatedMovableObject(const DioramaModel* /*model*/, Ogre::MovableObject* /*object*/) {}
     // `track` is always a node animation track.
     virtual void CreatedNodeAnimationTrack(const DioramaModel* /*model*/, Ogre::SceneNode* /*node*/,
-                                           Ogre::AnimationTrack* /*track*/, bool /*enabled*/, bool /*looping*/) {}
+                                           Ogre::AnimationTrack* /*track*/, bool /*enabled*/,
+                                           bool /*looping*/) {}
     virtual void CreatedNodeAnimationState(const DioramaModel* /*model*/, Ogre::SceneNode* /*node*/,
                                            Ogre::AnimationState* /*state*/) {}
     virtual void StartedCreatingNode(const DioramaModel* /*model*/, Ogre::SceneNode* /*node*/) {}
@@ -76,9 +79,9 @@ public:
     // Returns the node that holds the instance's root. A model that names itself through its nested
     // models is refused with InvalidParametersException.
     Ogre::SceneNode* CreateInstance(Ogre::SceneManager* sceneManager, const String& namePrefix,
-                                    DioramaModelInstanceCallback* callback, int flags, Ogre::SceneNode* parent,
-                                    const String& defaultResourceGroupName, Ogre::SceneNode* nodeToUse,
-                                    DioramaScene* scene) const;
+                                    DioramaModelInstanceCallback* callback, int flags,
+                                    Ogre::SceneNode* parent, const String& defaultResourceGroupName,
+                                    Ogre::SceneNode* nodeToUse, DioramaScene* scene) const;
     Ogre::SceneNode* CreateInstance(Ogre::SceneManager* sceneManager, const String& namePrefix,
                                     DioramaModelInstanceCallback* callback, int flags,
                                     const Types::NodeParameters& nodeParameters, Ogre::SceneNode* parent,
@@ -86,20 +89,24 @@ public:
                                     DioramaScene* scene) const;
 
     void CreateMovableObject(Ogre::SceneManager* sceneManager, const String& namePrefix,
-                             Types::ObjectParameters* objectParameters, const Types::MovableObjectOwner& owner,
-                             DioramaModelInstanceCallback* callback, const String& defaultResourceGroupName) const;
+                             Types::ObjectParameters* objectParameters,
+                             const Types::MovableObjectOwner& owner, DioramaModelInstanceCallback* callback,
+                             const String& defaultResourceGroupName) const;
     void CreateEntity(Ogre::SceneManager* sceneManager, const String& namePrefix, const String& objectName,
                       Types::EntityParameters* parameters, const Types::MovableObjectOwner& owner,
-                      Ogre::SharedPtr<Types::ObjectExtraData> extraData, DioramaModelInstanceCallback* callback,
-                      const String& defaultResourceGroupName) const;
-    void CreateLight(Ogre::SceneManager* sceneManager, const String& objectName, Types::LightParameters* parameters,
-                     const Types::MovableObjectOwner& owner, Ogre::SharedPtr<Types::ObjectExtraData> extraData,
+                      Ogre::SharedPtr<Types::ObjectExtraData> extraData,
+                      DioramaModelInstanceCallback* callback, const String& defaultResourceGroupName) const;
+    void CreateLight(Ogre::SceneManager* sceneManager, const String& objectName,
+                     Types::LightParameters* parameters, const Types::MovableObjectOwner& owner,
+                     Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                      DioramaModelInstanceCallback* callback) const;
-    void CreateCamera(Ogre::SceneManager* sceneManager, const String& objectName, Types::CameraParameters* parameters,
-                      const Types::MovableObjectOwner& owner, Ogre::SharedPtr<Types::ObjectExtraData> extraData,
+    void CreateCamera(Ogre::SceneManager* sceneManager, const String& objectName,
+                      Types::CameraParameters* parameters, const Types::MovableObjectOwner& owner,
+                      Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                       DioramaModelInstanceCallback* callback) const;
     void CreateParticleSystem(Ogre::SceneManager* sceneManager, const String& objectName,
-                              Types::ParticleSystemParameters* parameters, const Types::MovableObjectOwner& owner,
+                              Types::ParticleSystemParameters* parameters,
+                              const Types::MovableObjectOwner& owner,
                               Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                               DioramaModelInstanceCallback* callback) const;
     void CreateBillboardSet(Ogre::SceneManager* sceneManager, const String& objectName,
@@ -108,8 +115,8 @@ public:
                             DioramaModelInstanceCallback* callback) const;
     void CreatePlane(Ogre::SceneManager* sceneManager, const String& namePrefix, const String& objectName,
                      Types::PlaneParameters* parameters, const Types::MovableObjectOwner& owner,
-                     Ogre::SharedPtr<Types::ObjectExtraData> extraData, DioramaModelInstanceCallback* callback,
-                     const String& defaultResourceGroupName) const;
+                     Ogre::SharedPtr<Types::ObjectExtraData> extraData,
+                     DioramaModelInstanceCallback* callback, const String& defaultResourceGroupName) const;
     // Reports extra data that belongs to an object or a node; other data goes nowhere.
     void HandleNewObjectExtraData(DioramaModelInstanceCallback* callback,
                                   Ogre::SharedPtr<Types::ObjectExtraData> extraData) const;
@@ -126,9 +133,11 @@ protected:
     Types::PlaneParameters* LoadPlane(const TiXmlElement* element);
     void LoadNodeAnimations(const TiXmlElement* element, Types::NodeParameters& node);
     void LoadNodeAnimation(const TiXmlElement* element, Types::NodeAnimationParameters& animation);
-    void LoadNodeAnimationKeyFrame(const TiXmlElement* element, Types::NodeAnimationParameters::KeyFrame& keyFrame);
+    void LoadNodeAnimationKeyFrame(const TiXmlElement* element,
+                                   Types::NodeAnimationParameters::KeyFrame& keyFrame);
     void LoadBoneAttachments(const TiXmlElement* element, Types::EntityParameters& entity);
-    void LoadBoneAttachment(const TiXmlElement* element, Types::EntityParameters::BoneAttachment& boneAttachment);
+    void LoadBoneAttachment(const TiXmlElement* element,
+                            Types::EntityParameters::BoneAttachment& boneAttachment);
     void LoadLightRange(const TiXmlElement* element, Types::LightParameters& light);
     void LoadLightAttenuation(const TiXmlElement* element, Types::LightParameters& light);
     void LoadBillboard(const TiXmlElement* element, Types::BillboardSetParameters::Billboard& billboard);

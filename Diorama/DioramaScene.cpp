@@ -9,6 +9,7 @@
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreMovablePlane.h>
 #include <OgreRenderTarget.h>
+#include <OgreRenderTexture.h>
 #include <OgreSceneManager.h>
 #include <OgreStringConverter.h>
 #include <OgreTexture.h>
@@ -26,7 +27,9 @@ DioramaScene::DioramaScene()
     loadedRenderTextures.reserve(32);
 }
 
-DioramaScene::~DioramaScene() { Destroy(); }
+DioramaScene::~DioramaScene() {
+    Destroy();
+}
 
 void DioramaScene::Load(const String& fileNameOrContent, Ogre::RenderWindow* renderWindow, int loadOptions,
                         Ogre::SceneManager* targetSceneManager, Ogre::SceneNode* targetRootNode,
@@ -36,9 +39,10 @@ void DioramaScene::Load(const String& fileNameOrContent, Ogre::RenderWindow* ren
          resourceGroupName);
 }
 
-void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIterator& windows, int loadOptions,
-                        Ogre::SceneManager* targetSceneManager, Ogre::SceneNode* targetRootNode,
-                        DioramaSceneCallback* loadCallback, const String& resourceGroupName) {
+void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIterator& windows,
+                        int loadOptions, Ogre::SceneManager* targetSceneManager,
+                        Ogre::SceneNode* targetRootNode, DioramaSceneCallback* loadCallback,
+                        const String& resourceGroupName) {
     String fileName;
     if (!(loadOptions & LOAD_FROM_XML_TEXT)) {
         String folder;
@@ -64,8 +68,8 @@ void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIter
             DioramaUtilities::LoadXmlDocument(fileName, document, groupName);
         } else if (DioramaUtilities::IsFileReadable(fullPath)) {
             if (!document.LoadFile(fullPath.c_str()))
-                OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "Unable to load Diorama scene file: " + fullPath,
-                            "DioramaScene::Load");
+                OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                            "Unable to load Diorama scene file: " + fullPath, "DioramaScene::Load");
             loadedFromFileSystem = true;
         } else if (!baseResourceLocation.empty()) {
             // A file looked for in a known folder is not searched for in the resource groups.
@@ -172,9 +176,13 @@ void DioramaScene::HandleNewObjectExtraData(Ogre::SharedPtr<Types::ObjectExtraDa
         allNodeObjectExtraData[objectExtraData->node] = objectExtraData;
 }
 
-void DioramaScene::DestroyedSceneNode(const Ogre::SceneNode* node) { allNodeObjectExtraData.erase(node); }
+void DioramaScene::DestroyedSceneNode(const Ogre::SceneNode* node) {
+    allNodeObjectExtraData.erase(node);
+}
 
-void DioramaScene::DestroyedObject(const Ogre::MovableObject* object) { allObjectExtraData.erase(object); }
+void DioramaScene::DestroyedObject(const Ogre::MovableObject* object) {
+    allObjectExtraData.erase(object);
+}
 
 void DioramaScene::Update(float elapsedTime) {
     for (AnimationStates::value_type& entry : animationStates)

@@ -89,8 +89,8 @@ public:
 
         bool operator<(const ResourceLocation& other) const { return name < other.name; }
 
-        String name;      // folder or archive path
-        String type;      // Ogre archive type, "FileSystem" for instance
+        String name; // folder or archive path
+        String type; // Ogre archive type, "FileSystem" for instance
         bool recursive;
         // Set in place, while the record sits in the set, once Ogre has the location. It takes no part
         // in the ordering.
@@ -257,9 +257,11 @@ protected:
     void LoadNode(const TiXmlElement* element, Ogre::SceneNode* parentNode);
     void LoadNodeAnimations(const TiXmlElement* element, Ogre::SceneNode* node);
     void LoadNodeAnimation(const TiXmlElement* element, Ogre::SceneNode* node);
-    static void LoadNodeAnimationKeyFrame(const TiXmlElement* element, Ogre::NodeAnimationTrack* animationTrack);
+    static void LoadNodeAnimationKeyFrame(const TiXmlElement* element,
+                                          Ogre::NodeAnimationTrack* animationTrack);
     void LoadLookTarget(const TiXmlElement* element, Ogre::SceneNode* sourceNode, Ogre::Camera* sourceCamera);
-    void LoadTrackTarget(const TiXmlElement* element, Ogre::SceneNode* sourceNode, Ogre::Camera* sourceCamera);
+    void LoadTrackTarget(const TiXmlElement* element, Ogre::SceneNode* sourceNode,
+                         Ogre::Camera* sourceCamera);
     void FinishLoadingLookAndTrackTargets();
 
     // Movable objects.
@@ -352,7 +354,8 @@ public:
     virtual void FinishedLoadingResourceLocations(DioramaScene* /*scene*/,
                                                   const DioramaScene::ResourceLocations& /*locations*/) {}
     virtual void CreatingRenderTexture(DioramaScene* /*scene*/, Types::RenderTextureParameters& /*params*/) {}
-    virtual void OpeningSceneFile(DioramaScene* /*scene*/, String& /*fileName*/, String& /*resourceGroupName*/) {}
+    virtual void OpeningSceneFile(DioramaScene* /*scene*/, String& /*fileName*/,
+                                  String& /*resourceGroupName*/) {}
     virtual void CreatingSkyBox(DioramaScene* /*scene*/, Types::SkyBoxParameters& /*params*/) {}
     virtual void CreatingSkyDome(DioramaScene* /*scene*/, Types::SkyDomeParameters& /*params*/) {}
     virtual void CreatingSkyPlane(DioramaScene* /*scene*/, Types::SkyPlaneParameters& /*params*/) {}
@@ -365,7 +368,8 @@ public:
     virtual void CreatedEntity(DioramaScene* /*scene*/, Ogre::Entity* /*entity*/) {}
     virtual void CreatedParticleSystem(DioramaScene* /*scene*/, Ogre::ParticleSystem* /*particleSystem*/) {}
     virtual void CreatedBillboardSet(DioramaScene* /*scene*/, Ogre::BillboardSet* /*billboardSet*/) {}
-    virtual void CreatedPlane(DioramaScene* /*scene*/, const Ogre::Plane& /*plane*/, Ogre::Entity* /*entity*/) {}
+    virtual void CreatedPlane(DioramaScene* /*scene*/, const Ogre::Plane& /*plane*/,
+                              Ogre::Entity* /*entity*/) {}
     virtual void CreatedMovableObject(DioramaScene* /*scene*/, Ogre::MovableObject* /*object*/) {}
     virtual void CreatedNodeAnimation(DioramaScene* /*scene*/, Ogre::SceneNode* /*node*/,
                                       Ogre::Animation* /*animation*/) {}

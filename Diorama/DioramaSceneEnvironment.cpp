@@ -18,7 +18,8 @@ void DioramaScene::LoadSkyPlane(const TiXmlElement* /*element*/) {}
 
 void DioramaScene::LoadShadows(const TiXmlElement* /*element*/) {}
 
-Ogre::ShadowCameraSetup* DioramaScene::ParseShadowCameraSetup(const String& /*type*/, Ogre::Plane /*optimalPlane*/) {
+Ogre::ShadowCameraSetup* DioramaScene::ParseShadowCameraSetup(const String& /*type*/,
+                                                              Ogre::Plane /*optimalPlane*/) {
     return nullptr;
 }
 

@@ -12,7 +12,8 @@ Ogre::String SceneManagerTypeName(unsigned int sceneTypeMask) {
         typeName = "OctreeSceneManager";
     else if (sceneTypeMask & 16)
         typeName = "BspSceneManager";
-    for (const Ogre::SceneManagerMetaData* metaData : Ogre::SceneManagerEnumerator::getSingleton().getMetaData())
+    for (const Ogre::SceneManagerMetaData* metaData :
+         Ogre::SceneManagerEnumerator::getSingleton().getMetaData())
         if (metaData->typeName == typeName)
             return typeName;
     return defaultType;

@@ -49,8 +49,8 @@ void DioramaScene::LoadNode(const TiXmlElement* element, Ogre::SceneNode* parent
     DioramaModel* model = modelFile.empty() ? nullptr : GetModel(modelFile);
     const String id = GetStringAttribute(element, "id");
 
-    Ogre::SceneNode* node = name.empty() ? parentNode->createChildSceneNode()
-                                         : parentNode->createChildSceneNode(name);
+    Ogre::SceneNode* node =
+        name.empty() ? parentNode->createChildSceneNode() : parentNode->createChildSceneNode(name);
     if (callback)
         callback->StartedCreatingNode(this, node);
 
@@ -60,8 +60,8 @@ void DioramaScene::LoadNode(const TiXmlElement* element, Ogre::SceneNode* parent
         int instanceFlags = DioramaModel::INSTANCE_SKIP_ROOT_TRANSFORM;
         if (options & LOAD_SKIP_ANIMATION_STATES)
             instanceFlags |= DioramaModel::INSTANCE_SKIP_ANIMATION_STATES;
-        model->CreateInstance(sceneManager, node->getName(), callback ? &instanceCallback : nullptr, instanceFlags,
-                              node, defaultResourceGroupName, contentNode, this);
+        model->CreateInstance(sceneManager, node->getName(), callback ? &instanceCallback : nullptr,
+                              instanceFlags, node, defaultResourceGroupName, contentNode, this);
     }
 
     String userDataReference;
@@ -153,7 +153,8 @@ void DioramaScene::LoadNodeAnimation(const TiXmlElement* element, Ogre::SceneNod
             parameters.interpolationMode = ParseAnimationInterpolationMode(interpolationMode);
         const String rotationInterpolationMode = GetStringAttribute(element, "rotationInterpolationMode");
         if (!rotationInterpolationMode.empty())
-            parameters.rotationInterpolationMode = ParseAnimationRotationInterpolationMode(rotationInterpolationMode);
+            parameters.rotationInterpolationMode =
+                ParseAnimationRotationInterpolationMode(rotationInterpolationMode);
         parameters.enable = enable;
         parameters.looping = loop;
         if (callback)
@@ -192,8 +193,10 @@ void DioramaScene::LoadNodeAnimation(const TiXmlElement* element, Ogre::SceneNod
     }
 }
 
-void DioramaScene::LoadNodeAnimationKeyFrame(const TiXmlElement* element, Ogre::NodeAnimationTrack* animationTrack) {
-    Ogre::TransformKeyFrame* keyFrame = animationTrack->createNodeKeyFrame(GetRealAttribute(element, "time", 0));
+void DioramaScene::LoadNodeAnimationKeyFrame(const TiXmlElement* element,
+                                             Ogre::NodeAnimationTrack* animationTrack) {
+    Ogre::TransformKeyFrame* keyFrame =
+        animationTrack->createNodeKeyFrame(GetRealAttribute(element, "time", 0));
     for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
          child = IterateChildElements(element, child)) {
         const String name = child->Value();
@@ -208,7 +211,8 @@ void DioramaScene::LoadNodeAnimationKeyFrame(const TiXmlElement* element, Ogre::
 
 void DioramaScene::LoadLookTarget(const TiXmlElement* element, Ogre::SceneNode* sourceNode,
                                   Ogre::Camera* sourceCamera) {
-    Types::LookTarget lookTarget = sourceNode ? Types::LookTarget(sourceNode) : Types::LookTarget(sourceCamera);
+    Types::LookTarget lookTarget =
+        sourceNode ? Types::LookTarget(sourceNode) : Types::LookTarget(sourceCamera);
     lookTarget.nodeName = GetStringAttribute(element, "nodeName");
     const String relativeTo = GetStringAttribute(element, "relativeTo");
     if (!relativeTo.empty())
@@ -228,7 +232,8 @@ void DioramaScene::LoadLookTarget(const TiXmlElement* element, Ogre::SceneNode* 
 
 void DioramaScene::LoadTrackTarget(const TiXmlElement* element, Ogre::SceneNode* sourceNode,
                                    Ogre::Camera* sourceCamera) {
-    Types::TrackTarget trackTarget = sourceNode ? Types::TrackTarget(sourceNode) : Types::TrackTarget(sourceCamera);
+    Types::TrackTarget trackTarget =
+        sourceNode ? Types::TrackTarget(sourceNode) : Types::TrackTarget(sourceCamera);
     trackTarget.nodeName = GetStringAttribute(element, "nodeName");
     for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
          child = IterateChildElements(element, child)) {

@@ -28,12 +28,14 @@ namespace Diorama {
 using namespace DioramaUtilities;
 
 namespace {
-const Ogre::String& AutodetectGroup() { return Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME; }
+const Ogre::String& AutodetectGroup() {
+    return Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+}
 
 // Flags and visibility as every object reader applies them: flags only when given, visibility only when
 // "visible" was present.
-void ApplyFlagsAndVisibility(Ogre::MovableObject* object, Ogre::uint32 queryFlags, Ogre::uint32 visibilityFlags,
-                             Types::ObjectVisibility visibility) {
+void ApplyFlagsAndVisibility(Ogre::MovableObject* object, Ogre::uint32 queryFlags,
+                             Ogre::uint32 visibilityFlags, Types::ObjectVisibility visibility) {
     if (queryFlags != 0)
         object->setQueryFlags(queryFlags);
     if (visibilityFlags != 0)
@@ -125,7 +127,8 @@ void DioramaScene::LoadEntity(const TiXmlElement* element, const Types::MovableO
     if (!meshExisted && callback)
         callback->CreatedMesh(this, mesh.get());
 
-    Ogre::Entity* entity = sceneManager->createEntity(parameters.name, parameters.meshFile, AutodetectGroup());
+    Ogre::Entity* entity =
+        sceneManager->createEntity(parameters.name, parameters.meshFile, AutodetectGroup());
     ApplyFlagsAndVisibility(entity, parameters.queryFlags, parameters.visibilityFlags, parameters.visibility);
     entity->setCastShadows(parameters.castShadows);
     entity->setRenderQueueGroup(parameters.renderQueue);
@@ -135,7 +138,8 @@ void DioramaScene::LoadEntity(const TiXmlElement* element, const Types::MovableO
         entity->setMaterialName(parameters.materialFile, AutodetectGroup());
 
     extraData->object = entity;
-    const size_t subentityCount = std::min<size_t>(entity->getNumSubEntities(), parameters.subentities.size());
+    const size_t subentityCount =
+        std::min<size_t>(entity->getNumSubEntities(), parameters.subentities.size());
     for (size_t index = 0; index < subentityCount; ++index) {
         const String& materialName = parameters.subentities[index].materialName;
         if (!materialName.empty())
@@ -228,7 +232,8 @@ void DioramaScene::LoadCamera(const TiXmlElement* element, const Types::MovableO
     const Types::ObjectVisibility visibility = GetObjectVisibilityAttribute(element, "visible");
     const float fov = GetRealAttribute(element, "fov", Ogre::Math::HALF_PI);
     const float aspectRatio = GetRealAttribute(element, "aspectRatio", 1.33f);
-    const Ogre::ProjectionType projectionType = ParseProjectionType(GetStringAttribute(element, "type", "perspective"));
+    const Ogre::ProjectionType projectionType =
+        ParseProjectionType(GetStringAttribute(element, "type", "perspective"));
 
     Ogre::Camera* camera = sceneManager->createCamera(name);
     ApplyFlagsAndVisibility(camera, queryFlags, visibilityFlags, visibility);
@@ -300,8 +305,10 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
     const String material = GetStringAttribute(element, "material");
     const float width = GetRealAttribute(element, "width", 10);
     const float height = GetRealAttribute(element, "height", 10);
-    const Ogre::BillboardType billboardType = ParseBillboardType(GetStringAttribute(element, "type", "point"));
-    const Ogre::BillboardOrigin origin = ParseBillboardOrigin(GetStringAttribute(element, "origin", "center"));
+    const Ogre::BillboardType billboardType =
+        ParseBillboardType(GetStringAttribute(element, "type", "point"));
+    const Ogre::BillboardOrigin origin =
+        ParseBillboardOrigin(GetStringAttribute(element, "origin", "center"));
     const Ogre::BillboardRotationType rotationType =
         ParseBillboardRotationType(GetStringAttribute(element, "rotationType", "vertex"));
     const unsigned int poolSize = GetUIntAttribute(element, "poolSize", 0);
@@ -382,7 +389,8 @@ void DioramaScene::LoadBillboard(const TiXmlElement* element, Ogre::BillboardSet
         billboard->setRotation(rotation);
     if (width != 0 && height != 0)
         billboard->setDimensions(width, height);
-    if (texCoordRectangle.right - texCoordRectangle.left != 0 && texCoordRectangle.bottom - texCoordRectangle.top != 0)
+    if (texCoordRectangle.right - texCoordRectangle.left != 0 &&
+        texCoordRectangle.bottom - texCoordRectangle.top != 0)
         billboard->setTexcoordRect(texCoordRectangle);
 }
 
@@ -456,7 +464,8 @@ void DioramaScene::LoadPlane(const TiXmlElement* element, const Types::MovableOb
         parameters.upVector, parameters.vertexBufferUsage, parameters.indexBufferUsage,
         parameters.vertexBufferShadowed, parameters.indexBufferShadowed);
 
-    Ogre::Entity* entity = sceneManager->createEntity(parameters.name, parameters.planeName, AutodetectGroup());
+    Ogre::Entity* entity =
+        sceneManager->createEntity(parameters.name, parameters.planeName, AutodetectGroup());
     ApplyFlagsAndVisibility(entity, parameters.queryFlags, parameters.visibilityFlags, parameters.visibility);
     entity->setCastShadows(parameters.castShadows);
     entity->setRenderQueueGroup(parameters.renderQueue);

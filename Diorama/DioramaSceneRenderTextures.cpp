@@ -6,8 +6,8 @@ namespace Diorama {
 
 void DioramaScene::LoadRenderTextures(const TiXmlElement* /*element*/) {}
 
-void DioramaScene::LoadRenderTextureMaterials(const TiXmlElement* /*element*/,
-                                              std::vector<Types::RenderTextureParameters::Material>& /*materials*/) {}
+void DioramaScene::LoadRenderTextureMaterials(
+    const TiXmlElement* /*element*/, std::vector<Types::RenderTextureParameters::Material>& /*materials*/) {}
 
 void DioramaScene::LoadObjectNames(const TiXmlElement* /*element*/, const String& /*elementName*/,
                                    std::vector<String>& /*names*/) {}

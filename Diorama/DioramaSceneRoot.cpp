@@ -46,8 +46,8 @@ void DioramaScene::LoadScene(const TiXmlElement* root) {
     if (Version::Compare(minOgreVersion, currentOgreVersion) > 0)
         OGRE_EXCEPT(Ogre::Exception::ERR_NOT_IMPLEMENTED,
                     "The scene file's required Ogre version (" + minOgreVersion.ToString() +
-                        ") is not supported by the Ogre version this viewer uses ( " + currentOgreVersionString +
-                        ")",
+                        ") is not supported by the Ogre version this viewer uses ( " +
+                        currentOgreVersionString + ")",
                     "DioramaScene::LoadScene");
 
     if (!sceneManager) {
@@ -81,8 +81,8 @@ void DioramaScene::LoadScene(const TiXmlElement* root) {
                 callback->StartedLoadingResourceLocations(this);
             LoadResourceLocations(resourceLocationsElement);
             if (loadedFromFileSystem)
-                AddResourceLocation(ResourceLocation(baseResourceLocation.empty() ? "./" : baseResourceLocation,
-                                                     "FileSystem", false));
+                AddResourceLocation(ResourceLocation(
+                    baseResourceLocation.empty() ? "./" : baseResourceLocation, "FileSystem", false));
             CommitResourceLocations();
             if (callback)
                 callback->FinishedLoadingResourceLocations(this, resourceLocations);
@@ -163,8 +163,8 @@ void DioramaScene::CommitResourceLocations() {
     for (const ResourceLocation& location : resourceLocations) {
         if (location.initialized)
             continue;
-        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(location.name, location.type,
-                                                                       defaultResourceGroupName, location.recursive);
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
+            location.name, location.type, defaultResourceGroupName, location.recursive);
         location.initialized = true;
         registered = true;
     }

@@ -6,6 +6,11 @@
 #include "DioramaScene.h"
 
 #include <OgreAnimationTrack.h>
+#include <OgreBillboardSet.h>
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
 class SceneModelInstanceCallback : public Diorama::DioramaModelInstanceCallback {
@@ -32,7 +37,8 @@ public:
             sceneCallback->CreatedEntity(scene, entity);
         CreatedMovableObject(model, entity);
     }
-    void CreatedParticleSystem(const Diorama::DioramaModel* model, Ogre::ParticleSystem* particleSystem) override {
+    void CreatedParticleSystem(const Diorama::DioramaModel* model,
+                               Ogre::ParticleSystem* particleSystem) override {
         if (sceneCallback)
             sceneCallback->CreatedParticleSystem(scene, particleSystem);
         CreatedMovableObject(model, particleSystem);
@@ -42,7 +48,8 @@ public:
             sceneCallback->CreatedBillboardSet(scene, billboardSet);
         CreatedMovableObject(model, billboardSet);
     }
-    void CreatedPlane(const Diorama::DioramaModel* model, const Ogre::Plane& plane, Ogre::Entity* entity) override {
+    void CreatedPlane(const Diorama::DioramaModel* model, const Ogre::Plane& plane,
+                      Ogre::Entity* entity) override {
         if (sceneCallback)
             sceneCallback->CreatedPlane(scene, plane, entity);
         CreatedMovableObject(model, entity);
@@ -54,8 +61,8 @@ public:
     void CreatedNodeAnimationTrack(const Diorama::DioramaModel* /*model*/, Ogre::SceneNode* node,
                                    Ogre::AnimationTrack* track, bool enabled, bool looping) override {
         if (sceneCallback)
-            sceneCallback->CreatedNodeAnimationTrack(scene, node, static_cast<Ogre::NodeAnimationTrack*>(track),
-                                                     enabled, looping);
+            sceneCallback->CreatedNodeAnimationTrack(
+                scene, node, static_cast<Ogre::NodeAnimationTrack*>(track), enabled, looping);
     }
     void CreatedNodeAnimationState(const Diorama::DioramaModel* /*model*/, Ogre::SceneNode* node,
                                    Ogre::AnimationState* state) override {
