@@ -1,0 +1,149 @@
+#include "Demo.h"
+
+#include "BundlePath.h"
+#include "ExampleFrameListener.h"
+#include "OgreCompat.h"
+
+#include <OgreCamera.h>
+#include <OgreException.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <typeinfo>
+#include <utility>
+
+std::string problemsPath = bundlePath() + "/Contents/Resources/";
+std::string applPath = bundlePath() + "/../";
+bool useBulletAABBs = false;
+bool startTestOnRun = false;
+
+_ExperimentParams::_ExperimentParams()
+    : problem("computer.office.pb.any"), scene("office"), testFile("all_tests.json"), repetitions(30),
+      checkAccuracy(false), particles(20), maxSat(0.999f), maxTime(40.0f), randomParticles(0.0f), c1(1.0f),
+      c2(1.0f), w_init(1.0f), w_end(0.0f) {}
+
+_ExperimentParams parseCommandLine(int argc, const char* const* argv) {
+    _ExperimentParams params;
+    int i = 1;
+    // The value word of option i, or null when the option is the last word.
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[i + 1] : nullptr; };
+    auto readFloat = [](const char* word, float& field) {
+        if (word)
+            std::sscanf(word, "%f", &field);
+    };
+    auto readInt = [](const char* word, int& field) {
+        if (word)
+            std::sscanf(word, "%d", &field);
+    };
+    while (i < argc) {
+        const std::string word = argv[i];
+        const char* next = value();
+        bool takesValue = true;
+        if (word == "-scene") {
+            if (next)
+                params.scene = next;
+        } else if (word == "-problem") {
+            if (next)
+                params.problem = next;
+        } else if (word == "-testFile") {
+            if (next)
+                params.testFile = next;
+        } else if (word == "-maxSat") {
+            readFloat(next, params.maxSat);
+        } else if (word == "-algorithm") {
+            takesValue = false;
+        } else if (word == "-checkAccuracy") {
+            if (next && std::strcmp(next, "yes") == 0)
+                params.checkAccuracy = true;
+            else if (next && std::strcmp(next, "no") == 0)
+                params.checkAccuracy = false;
+        } else if (word == "-repetitions") {
+            readInt(next, params.repetitions);
+        } else if (word == "-particles") {
+            readInt(next, params.particles);
+        } else if (word == "-maxTime") {
+            readFloat(next, params.maxTime);
+        } else if (word == "-randomParticles") {
+            readFloat(next, params.randomParticles);
+        } else if (word == "-startTest") {
+            startTestOnRun = true;
+            takesValue = false;
+        } else if (word == "-bulletBB") {
+            useBulletAABBs = true;
+            takesValue = false;
+        } else {
+            takesValue = false;
+        }
+        i += takesValue ? 2 : 1;
+    }
+    return params;
+}
+
+namespace {
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+} // namespace
+
+int runApplication(ExampleApplication& app, std::ostream& err) {
+    try {
+        app.go();
+    } catch (const Ogre::Exception& e) {
+        err << "An exception has occured: " << e.getFullDescription() << std::endl;
+    } catch (const std::exception& e) {
+        // Not Ogre's: a problem file that does not parse, a missing file, an input-device failure. The run
+        // cannot go on, and a caller (a script, a test) must see that it failed.
+        err << "The run failed: " << typeName(typeid(e)) << ": " << e.what() << std::endl;
+        return 1;
+    } catch (...) {
+        err << "The run failed: an exception of unknown type" << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+TestApp::TestApp(_ExperimentParams runParams) : params(std::move(runParams)) {}
+
+TestApp::TestApp(_ExperimentParams runParams, const std::string& bundleFolder)
+    : ExampleApplication(bundleFolder), params(std::move(runParams)) {}
+
+TestApp::~TestApp() {}
+
+bool TestApp::configure() {
+    // A missing or unusable "ogre.cfg" shows up as Ogre's exception from the window creation below.
+    (void)root->restoreConfig();
+    window = root->initialise(true, "OGRE Render Window");
+    return true;
+}
+
+void TestApp::chooseSceneManager() {
+    sceneMgr = OgreCompat::createSceneManager(root, OgreCompat::SceneTypeExteriorClose, "");
+}
+
+void TestApp::createCamera() {
+    camera = sceneMgr->createCamera("PlayerCam");
+    camera->setNearClipDistance(0.2f);
+    camera->setFarClipDistance(2000);
+    OgreCompat::setPosition(camera, Ogre::Vector3(1, 12, 16));
+    OgreCompat::lookAt(camera, Ogre::Vector3(0, 0, 0));
+}
+
+void TestApp::createFrameListener() {
+    frameListener = new ExampleFrameListener(window, camera);
+    root->addFrameListener(frameListener);
+}
+
+void TestApp::createScene() {}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ExampleApplication.h"
+
+#include <iosfwd>
+#include <string>
+
+// The run's parameters, copied by value from main to the application and on to the frame listener.
+struct _ExperimentParams {
+    std::string problem;   // problem file, relative to the working directory
+    std::string scene;     // built-in scene name or scene file name
+    std::string testFile;  // accepted and kept; nothing reads it
+    int repetitions;       // accepted and kept; nothing reads it
+    bool checkAccuracy;    // accepted and kept; nothing reads it
+    int particles;         // particles of the search
+    float maxSat;          // satisfaction threshold, a fraction of the problem's total weight
+    float maxTime;         // time budget of the search, milliseconds of processor time
+    float randomParticles; // fraction of random particles of the search
+    float c1;              // particle-swarm coefficients and inertia weights (no option sets them)
+    float c2;
+    float w_init;
+    float w_end;
+
+    _ExperimentParams();
+};
+
+// Bundle path + "/Contents/Resources/": the working directory of the run, where problem files lie.
+extern std::string problemsPath;
+// Bundle path + "/../": the folder holding the bundle, where the program's "log.txt" is written.
+extern std::string applPath;
+// Target boxes from the collision world instead of Ogre's ("-bulletBB").
+extern bool useBulletAABBs;
+// Set by "-startTest"; nothing reads it.
+extern bool startTestOnRun;
+
+// Reads the command line (argv[0] is the program's name) into a record with the defaults, and sets the two
+// flags above. Options match exactly; unknown words are skipped; numbers are the leading number of the word
+// ("%f"/"%d") and a word without one leaves the field unchanged. A value-taking option given as the last
+// word has no value and changes nothing.
+_ExperimentParams parseCommandLine(int argc, const char* const* argv);
+
+// Runs the application and reports what ends it early. An Ogre exception is written to `err` as
+// "An exception has occured: " + its full description and the result stays 0; any other exception is written
+// as "The run failed: " + its type and message, and the result is 1. Returns the program's exit status.
+int runApplication(ExampleApplication& app, std::ostream& err);
+
+// The program's application: a saved render configuration without a dialog, the exterior-close scene
+// manager, the camera "PlayerCam", no scene content of its own.
+class TestApp : public ExampleApplication {
+public:
+    explicit TestApp(_ExperimentParams params);
+    // Same, with the bundle at an explicit folder instead of the executable's.
+    TestApp(_ExperimentParams params, const std::string& bundle);
+    ~TestApp() override;
+
+protected:
+    bool configure() override;
+    void chooseSceneManager() override;
+    void createCamera() override;
+    void createFrameListener() override;
+    void createScene() override;
+
+    _ExperimentParams params;
+};

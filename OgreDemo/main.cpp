@@ -1,0 +1,12 @@
+#include "Demo.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    int status = 0;
+    {
+        TestApp app(parseCommandLine(argc, argv));
+        status = runApplication(app, std::cerr);
+    }
+    return status;
+}
