@@ -78,8 +78,8 @@ int stats(const std::string& path, const Rect& region) {
         }
     const double mean = n > 0 ? sum / n : 0;
     const double var = n > 0 ? sumSq / n - mean * mean : 0;
-    std::printf("width %zu height %zu mean %.3f stddev %.3f colours %zu\n", w, h, mean, std::sqrt(var > 0 ? var : 0),
-                colours.size());
+    std::printf("width %zu height %zu mean %.3f stddev %.3f colours %zu\n", w, h, mean,
+                std::sqrt(var > 0 ? var : 0), colours.size());
     return 0;
 }
 
@@ -109,7 +109,8 @@ int diff(const std::string& a, const std::string& b, const Rect& exclude) {
 }
 
 int usage() {
-    std::cerr << "usage: imagestat stats FILE [--region X0 Y0 X1 Y1]\n       imagestat diff FILE_A FILE_B [--exclude X0 Y0 X1 Y1]\n";
+    std::cerr << "usage: imagestat stats FILE [--region X0 Y0 X1 Y1]\n       imagestat diff FILE_A FILE_B "
+                 "[--exclude X0 Y0 X1 Y1]\n";
     return 2;
 }
 
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
     auto rect = [&](int at, const char* flag, Rect& out) {
         if (std::string(argv[at]) != flag)
             return false;
-        out = Rect{std::atof(argv[at + 1]), std::atof(argv[at + 2]), std::atof(argv[at + 3]), std::atof(argv[at + 4])};
+        out = Rect{std::atof(argv[at + 1]), std::atof(argv[at + 2]), std::atof(argv[at + 3]),
+                   std::atof(argv[at + 4])};
         return true;
     };
     Rect area{0, 0, 1, 1}, none;

@@ -1,0 +1,111 @@
+#pragma once
+
+// A windowed Ogre root for tests that need a real render window: the GL render system on the X display
+// that the test command provides (scripts/with-display.sh starts Xvfb when there is none), one window,
+// a scene manager with a camera and a viewport, the overlay system, and the program's shipped media
+// (overlays, fonts, materials) in the resource group "General", initialised.
+//
+// One per process: WindowedOgre::get() creates it on first use; shutdown() ends it for a test that needs to
+// bring up Ogre its own way (Ogre allows one root at a time). It ends at the latest when the test program's
+// tests are over, before static destruction: the plug-ins' own statics are gone by then.
+// Needs OGRE_PLUGIN_DIR and ORVANE_SOURCE_DIR.
+
+#include <OgreCamera.h>
+#include <OgreLogManager.h>
+#include <OgreOverlaySystem.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreViewport.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class WindowedOgre {
+public:
+    static constexpr const char* windowTitle = "Orvane test window";
+    static constexpr unsigned int width = 320;
+    static constexpr unsigned int height = 240;
+
+    static WindowedOgre& get() {
+        std::unique_ptr<WindowedOgre>& instance = slot();
+        if (!instance)
+            instance.reset(new WindowedOgre());
+        return *instance;
+    }
+
+    static void shutdown() { slot().reset(); }
+
+    static bool running() { return slot() != nullptr; }
+
+    Ogre::Root* root = nullptr;
+    Ogre::RenderWindow* window = nullptr;
+    Ogre::SceneManager* sceneMgr = nullptr;
+    Ogre::Camera* camera = nullptr;
+    Ogre::Viewport* viewport = nullptr;
+    Ogre::OverlaySystem* overlaySystem = nullptr;
+
+    // Renders one frame into the window (frame listeners run).
+    void renderFrame() { root->renderOneFrame(); }
+
+    ~WindowedOgre() {
+        if (sceneMgr && overlaySystem)
+            sceneMgr->removeRenderQueueListener(overlaySystem);
+        delete overlaySystem;
+        delete root;
+        delete logManager;
+    }
+
+private:
+    WindowedOgre() {
+        if (!std::getenv("DISPLAY"))
+            throw std::runtime_error(
+                "WindowedOgre: no X display (run the tests through scripts/with-display.sh)");
+        if (!Ogre::LogManager::getSingletonPtr()) {
+            logManager = new Ogre::LogManager();
+            logManager->createLog("WindowedOgre.log", true, false, true);
+        }
+        root = new Ogre::Root("", "", "");
+        const std::string plugins = OGRE_PLUGIN_DIR;
+        root->loadPlugin(plugins + "/RenderSystem_GL");
+        root->loadPlugin(plugins + "/Plugin_OctreeSceneManager");
+        root->loadPlugin(plugins + "/Codec_STBI");
+        Ogre::RenderSystem* gl = root->getRenderSystemByName("OpenGL Rendering Subsystem");
+        gl->setConfigOption("Full Screen", "No");
+        gl->setConfigOption("VSync", "No");
+        root->setRenderSystem(gl);
+        root->initialise(false);
+        window = root->createRenderWindow(windowTitle, width, height, false);
+        overlaySystem = new Ogre::OverlaySystem();
+        sceneMgr = root->createSceneManager("DefaultSceneManager");
+        sceneMgr->addRenderQueueListener(overlaySystem);
+        camera = sceneMgr->createCamera("TestCamera");
+        camera->setNearClipDistance(0.2f);
+        viewport = window->addViewport(camera);
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(std::string(ORVANE_SOURCE_DIR) + "/assets/media", "FileSystem", "General");
+        groups.addResourceLocation("/usr/share/fonts/truetype/dejavu", "FileSystem", "General");
+        groups.initialiseAllResourceGroups();
+    }
+
+    static std::unique_ptr<WindowedOgre>& slot() {
+        static std::unique_ptr<WindowedOgre> instance;
+        return instance;
+    }
+
+    Ogre::LogManager* logManager = nullptr;
+};
+
+class WindowedOgreEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { WindowedOgre::shutdown(); }
+};
+
+inline ::testing::Environment* const windowedOgreEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WindowedOgreEnvironment());
