@@ -76,6 +76,17 @@ void BM_Render(benchmark::State& state) {
     }
 }
 
+// A floor slab reaching behind the camera: outlined as cut by the near plane.
+void BM_RenderNearClipped(benchmark::State& state) {
+    Scene& s = scene();
+    Orvane::TargetAABB floor("floor", &s.otherEntity);
+    floor.setBoundingVolume(G3D::AABox(Vector3(-20, -2, -20), Vector3(20, -1.5f, 20)));
+    for (auto _ : state) {
+        floor.render(s.camera.get());
+        benchmark::DoNotOptimize(floor.screenArea);
+    }
+}
+
 void BM_Framing(benchmark::State& state) {
     Scene& s = scene();
     s.target.render(s.camera.get());
@@ -119,6 +130,7 @@ void BM_NineBareRayCasts(benchmark::State& state) {
 
 BENCHMARK(BM_InScreen);
 BENCHMARK(BM_Render);
+BENCHMARK(BM_RenderNearClipped);
 BENCHMARK(BM_Framing);
 BENCHMARK(BM_Occlusion);
 BENCHMARK(BM_NineBareRayCasts);
@@ -145,8 +157,8 @@ int main(int argc, char** argv) {
     const auto& ns = reporter.nanoseconds;
     if (ns.count("BM_Occlusion") && ns.count("BM_NineBareRayCasts")) {
         std::printf("\n%-34s %12s %8s\n", "measure (one target)", "cpu time", "unit");
-        for (const char* name :
-             {"BM_InScreen", "BM_Render", "BM_Framing", "BM_Occlusion", "BM_NineBareRayCasts"}) {
+        for (const char* name : {"BM_InScreen", "BM_Render", "BM_RenderNearClipped", "BM_Framing",
+                                 "BM_Occlusion", "BM_NineBareRayCasts"}) {
             if (ns.count(name)) {
                 std::printf("%-34s %12.1f %8s\n", name + 3, ns.at(name), "ns");
             }

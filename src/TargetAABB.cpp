@@ -6,6 +6,7 @@
 #include "PolygonUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orvane {
 
@@ -30,6 +31,42 @@ G3D::Vector3 boxCentre(const G3D::AABox& box) {
     return (box.low() + box.high()) * 0.5f;
 }
 
+// The G3D unit projection taken to normalised screen space (origin bottom left, v up).
+G3D::Vector2 toScreen(const Camera* camera, const G3D::Vector3& point) {
+    const G3D::Vector3 unit = camera->projectUnit(point, camera->viewport);
+    const double u = (static_cast<double>(unit.x) + 1.0) * 0.5;
+    const double v = (1.0 - static_cast<double>(unit.y)) * 0.5;
+    return G3D::Vector2(static_cast<float>(u), static_cast<float>(v));
+}
+
+// Appends the convex hull of points[0..n) to `hull`, counter-clockwise in a y-up frame and without
+// collinear points (Andrew's monotone chain); sorts `points`. Returns the hull's vertex count.
+int appendConvexHull(G3D::Vector2* points, int n, G3D::Array<G3D::Vector2>& hull) {
+    std::sort(points, points + n, [](const G3D::Vector2& a, const G3D::Vector2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    auto turn = [](const G3D::Vector2& o, const G3D::Vector2& a, const G3D::Vector2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    const int start = hull.size();
+    // Lower chain left to right, then upper chain right to left.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int chainStart = hull.size();
+        for (int k = 0; k < n; ++k) {
+            const G3D::Vector2& p = points[pass == 0 ? k : n - 1 - k];
+            while (hull.size() - chainStart >= 2 && turn(hull[hull.size() - 2], hull.last(), p) <= 0.0f) {
+                hull.popDiscard();
+            }
+            hull.append(p);
+        }
+        // The chain's last point starts the other chain.
+        if (hull.size() > start) {
+            hull.popDiscard();
+        }
+    }
+    return hull.size() - start;
+}
+
 const G3D::Rect2D& unitSquare() {
     static const G3D::Rect2D square = G3D::Rect2D::xyxy(0.0f, 0.0f, 1.0f, 1.0f);
     return square;
@@ -48,21 +85,61 @@ void TargetAABB::render(Camera* camera) {
 }
 
 void TargetAABB::projectVisibleBBVertices(Camera* camera) {
-    const G3D::Vector3 eye = camera->coordinateFrame().translation;
+    const G3D::CoordinateFrame& view = camera->coordinateFrame();
+    const G3D::Vector3& eye = view.translation;
     const int code = regionCode(eye, box);
-    numProjectedVertices = BBUtils::Number(code);
-    if (numProjectedVertices <= 0) {
+    const int count = BBUtils::Number(code);
+    if (count <= 0) {
+        numProjectedVertices = 0;
         return;
     }
-    projectedVertices.clear();
-    for (int i = 0; i < numProjectedVertices; ++i) {
-        const G3D::Vector3 corner = box.corner(BBUtils::ConvertVertex(BBUtils::Vertex(i, code)));
-        // Corners behind the camera are projected all the same (division by a negative w).
-        const G3D::Vector3 unit = camera->projectUnit(corner, camera->viewport);
-        const double u = (static_cast<double>(unit.x) + 1.0) * 0.5;
-        const double v = (1.0 - static_cast<double>(unit.y)) * 0.5;
-        projectedVertices.append(G3D::Vector2(static_cast<float>(u), static_cast<float>(v)));
+    // Depth of each corner along the view direction. A corner nearer than the near plane would be
+    // projected through a negative or tiny w and fold the outline over: then the part of the box
+    // beyond the near plane is outlined instead, as a renderer clips it.
+    const G3D::Vector3 look = view.lookVector();
+    const float nearDistance = -camera->nearPlaneZ();
+    G3D::Vector3 corners[8];
+    float depth[8];
+    bool wholeBoxBeyondNear = true;
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = box.corner(i);
+        depth[i] = (corners[i] - eye).dot(look);
+        wholeBoxBeyondNear = wholeBoxBeyondNear && depth[i] >= nearDistance;
     }
+    projectedVertices.clear();
+    if (!wholeBoxBeyondNear) {
+        projectNearClippedBox(camera, corners, depth, nearDistance);
+        return;
+    }
+    numProjectedVertices = count;
+    for (int i = 0; i < count; ++i) {
+        projectedVertices.append(toScreen(camera, corners[BBUtils::ConvertVertex(BBUtils::Vertex(i, code))]));
+    }
+}
+
+void TargetAABB::projectNearClippedBox(Camera* camera, const G3D::Vector3* corners, const float* depth,
+                                       float nearDistance) {
+    // The box cut by the near plane is a convex polyhedron whose vertices are the corners beyond the
+    // plane and the points where box edges cross it; all lie in front of the eye, so its picture is
+    // the convex hull of their projections.
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    G3D::Vector2 points[20];
+    int n = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (depth[i] >= nearDistance) {
+            points[n++] = toScreen(camera, corners[i]);
+        }
+    }
+    for (const auto& edge : kEdges) {
+        const float da = depth[edge[0]], db = depth[edge[1]];
+        if ((da >= nearDistance) != (db >= nearDistance) && !std::isnan(da) && !std::isnan(db)) {
+            const float t = (nearDistance - da) / (db - da);
+            const G3D::Vector3& a = corners[edge[0]];
+            points[n++] = toScreen(camera, a + (corners[edge[1]] - a) * t);
+        }
+    }
+    numProjectedVertices = appendConvexHull(points, n, projectedVertices);
 }
 
 void TargetAABB::clipToViewport(Camera* /*camera*/) {

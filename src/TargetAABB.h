@@ -9,15 +9,17 @@ namespace Orvane {
 
 // A target described by an axis-aligned box in world space. Its silhouette comes from the
 // precomputed table of BBUtils: 4 or 6 box corners, projected to normalised screen space and
-// clipped to the unit square. Every buffer is kept in the target and reused from one evaluation
-// to the next.
+// clipped to the unit square. A box that reaches nearer than the camera's near plane is outlined
+// as a renderer would draw it: the part beyond the near plane. Every buffer is kept in the target
+// and reused from one evaluation to the next.
 class TargetAABB : public Target {
 public:
-    // Silhouette vertices of the last projection, in normalised screen space. Left as they were
-    // when the last projection found no silhouette (numProjectedVertices 0).
+    // Silhouette vertices of the last projection, counter-clockwise in normalised screen space.
+    // Left as they were when the eye is inside or on the box, or the box is empty.
     G3D::Array<G3D::Vector2> projectedVertices;
-    // Number of silhouette vertices of the last projection: 0 (eye inside or on the box, or an
-    // empty box), 4 or 6.
+    // Number of silhouette vertices of the last projection: 4 or 6 for a box wholly beyond the near
+    // plane; for a box cut by it, the vertices of the cut part's outline (0 when nothing is beyond);
+    // 0 when the eye is inside or on the box, or the box is empty.
     int numProjectedVertices = 0;
     // The silhouette clipped to the unit square.
     G3D::Array<G3D::Vector2> clippedPolygon;
@@ -45,7 +47,7 @@ public:
     // The base behaviour, then box = `newBox`.
     void setBoundingVolume(const G3D::AABox& newBox) override;
 
-    // Projects the silhouette corners for the camera position into projectedVertices.
+    // Projects the silhouette for the camera position into projectedVertices.
     void projectVisibleBBVertices(Camera* camera);
     // clippedPolygon = projectedVertices clipped to (0, 0)-(1, 1).
     void clipToViewport(Camera* camera);
@@ -53,6 +55,10 @@ public:
     void computeScreenData();
 
 private:
+    // The silhouette of the part of the box beyond the near plane, for a box that reaches nearer.
+    void projectNearClippedBox(Camera* camera, const G3D::Vector3* corners, const float* depth,
+                               float nearDistance);
+
     // Scratch polygon of framing, kept so that measuring allocates nothing once warmed up.
     G3D::Array<G3D::Vector2> framedPolygon;
 };

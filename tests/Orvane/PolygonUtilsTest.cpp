@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
 
 struct AreaCase {
     std::string name;
+    friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
     G3D::Array<G3D::Vector2> polygon;
     float area;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -92,6 +93,7 @@ TEST(TargetAABBRender, SilhouetteLargerThanTheScreenIsClippedToIt) {
 // No silhouette at all, or none on screen: the measures read as nothing shown.
 struct HiddenCase {
     std::string name;
+    friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
     Vector3 eye;
     G3D::AABox box;
     int silhouetteVertices;
@@ -130,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TargetAABBNothingShown,
 
 struct InScreenCase {
     std::string name;
+    friend void PrintTo(const InScreenCase& c, std::ostream* os) { *os << c.name; }
     G3D::AABox box;
     float expected;
 };
@@ -156,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FramingCase {
     std::string name;
+    friend void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
     G3D::Rect2D rect;
     float expected;
 };

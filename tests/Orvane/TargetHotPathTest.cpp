@@ -22,6 +22,9 @@ TEST(TargetHotPath, MeasuringAgainAllocatesNothing) {
                  BulletBoxWorld::Shape::TriangleMesh);
     Orvane::TargetAABB target("own", &own);
     target.setBoundingVolume(G3D::AABox(Vector3(-1, -1, -1), Vector3(1, 1, 1)));
+    // A floor reaching behind the camera takes the near-plane path of the silhouette.
+    Orvane::TargetAABB floor("floor", &other);
+    floor.setBoundingVolume(G3D::AABox(Vector3(-10, -3, -10), Vector3(10, -2, 10)));
     auto camera = OrvaneTest::aimedCamera(Vector3(0.5f, 0.7f, 5), Vector3::zero());
     camera->collisionWorld = scene.world;
     const G3D::Rect2D half = G3D::Rect2D::xyxy(0, 0, 0.5f, 1);
@@ -32,6 +35,8 @@ TEST(TargetHotPath, MeasuringAgainAllocatesNothing) {
         target.render(camera.get());
         sum += target.framing(camera.get(), half);
         sum += target.occlusion(camera.get());
+        floor.render(camera.get());
+        sum += floor.framing(camera.get(), half);
     };
     measure();
     const std::size_t before = OrvaneTest::allocationCount();
@@ -41,6 +46,8 @@ TEST(TargetHotPath, MeasuringAgainAllocatesNothing) {
     EXPECT_EQ(OrvaneTest::allocationCount(), before);
     EXPECT_GT(sum, 0.0f);
     EXPECT_GT(target.occlusion(camera.get()), 0.0f);
+    EXPECT_GT(floor.numProjectedVertices, 0);
+    EXPECT_GT(floor.screenArea, 0.0f);
 }
 
 } // namespace

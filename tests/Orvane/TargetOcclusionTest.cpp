@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Blocker {
 
 struct OcclusionCase {
     std::string name;
+    friend void PrintTo(const OcclusionCase& c, std::ostream* os) { *os << c.name; }
     std::vector<Blocker> blockers;
     float expected;
 };
