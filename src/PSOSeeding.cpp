@@ -1,30 +1,254 @@
-// Seeding of the swarm from the problem's size and orientation properties.
-// Stand-in until the property-driven samplers land: every particle keeps its random start.
+// Property-driven seeding of the particle swarm: part of the swarm starts at camera positions where the
+// problem's size and orientation properties are likely satisfied, the rest stays random.
 #include "PSOSolver.h"
+
+#include "Camera.h"
+#include "Property.h"
+#include "Target.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Orvane {
 
+namespace {
+
+constexpr float kPi = 3.1415927f;
+// Tries per particle requested: an interval whose line lies low, or whose positions fall outside the
+// bounds, gives up after that many.
+constexpr int kTriesPerParticle = 4;
+
+bool isSeeded(const Property& property) {
+    return property.kind == SIZE_PROPERTY || property.kind == ORIENTATION_PROPERTY;
+}
+
+bool contains(const G3D::AABox& box, const G3D::Vector3& p) {
+    const G3D::Vector3& lo = box.low();
+    const G3D::Vector3& hi = box.high();
+    return lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y && lo.z <= p.z && p.z <= hi.z;
+}
+
+// A seeded particle starts at rest at its new position, which is also its best so far.
+void place(Candidate& c, const G3D::Vector3& position) {
+    for (int k = 0; k < 3; ++k) {
+        c.position[k] = position[k];
+        c.bestPosition[k] = position[k];
+    }
+}
+
+} // namespace
+
 void PSOSolver::initializeCandidates() {
     Solver::initializeCandidates();
+    if (double(randomFraction) > 0.99) {
+        return;
+    }
+    const G3D::Array<std::shared_ptr<Property>> properties = evaluator->getProperties();
+    double seedingWeight = 0.0;
+    for (const auto& property : properties) {
+        if (isSeeded(*property)) {
+            seedingWeight += property->weight;
+        }
+    }
+    const float n = float(numCandidates);
+    candidatesPerWeight = float((n - randomFraction * n) / seedingWeight);
+    int start = 0;
+    for (const auto& property : properties) {
+        if (isSeeded(*property)) {
+            // A total seeding weight of 0 makes the share NaN or infinite: seed nothing then.
+            const float share = candidatesPerWeight * property->weight;
+            const int count = std::isfinite(share) ? int(share) : 0;
+            start += assignCandidatesToProperty(count, start, property);
+        }
+    }
 }
 
-int PSOSolver::assignCandidatesToProperty(int, int, std::shared_ptr<Property>) {
-    return 0;
+int PSOSolver::assignCandidatesToProperty(int n, int start, std::shared_ptr<Property> property) {
+    const int intervals = property->numCtrlPoints - 1;
+    if (intervals <= 0) {
+        return 0;
+    }
+    const float* x = property->ctrlX;
+    const float* y = property->ctrlY;
+    float areas[kMaxCtrlPoints];
+    float totalArea = 0.0f;
+    for (int k = 0; k < intervals; ++k) {
+        areas[k] = std::fabs(x[k + 1] - x[k]) * (y[k] + y[k + 1]) * 0.5f;
+        totalArea += areas[k];
+    }
+    const G3D::Sphere sphere = property->targets[0]->boundingSphere;
+    int placed = 0;
+    for (int k = 0; k < intervals; ++k) {
+        // A function without area gives NaN shares: nothing is seeded for it.
+        const float share = areas[k] * float(n) / totalArea;
+        const int count = std::isfinite(share) ? int(share) : 0;
+        const int c = assignCandidatesToInterval(count, start, property, G3D::Vector2(x[k], y[k]),
+                                                 G3D::Vector2(x[k + 1], y[k + 1]), sphere);
+        start += c;
+        placed += c;
+    }
+    return placed;
 }
 
-int PSOSolver::assignCandidatesToInterval(int, int, std::shared_ptr<Property>, G3D::Vector2, G3D::Vector2,
-                                          const G3D::Sphere&) {
-    return 0;
+int PSOSolver::assignCandidatesToInterval(int n, int start, std::shared_ptr<Property> property,
+                                          G3D::Vector2 p0, G3D::Vector2 p1, const G3D::Sphere& sphere) {
+    if (n == 0) {
+        return 0;
+    }
+    switch (property->kind) {
+    case ORIENTATION_PROPERTY:
+        return assignOrientationCandidatesToInterval(n, start, property, p0, p1, sphere);
+    case SIZE_PROPERTY:
+        return assignSizeCandidatesToInterval(n, start, property, p0, p1, sphere);
+    default:
+        return 0;
+    }
 }
 
-int PSOSolver::assignSizeCandidatesToInterval(int, int, std::shared_ptr<Property>, G3D::Vector2, G3D::Vector2,
-                                              const G3D::Sphere&) {
-    return 0;
+int PSOSolver::assignSizeCandidatesToInterval(int n, int start, std::shared_ptr<Property> property,
+                                              G3D::Vector2 p0, G3D::Vector2 p1, const G3D::Sphere& sphere) {
+    const auto* size = dynamic_cast<const SizeProperty*>(property.get());
+    if (size == nullptr) {
+        return 0;
+    }
+    float s0 = p0.x, y0 = p0.y;
+    float s1 = p1.x, y1 = p1.y;
+    const float r = sphere.radius;
+    if (double(s0) < 0.0001) {
+        s0 = 0.0001f;
+    }
+    const G3D::Vector2 fovyBounds = evaluator->getFOVYBounds();
+    const float fovy = (fovyBounds.x + fovyBounds.y) * 0.5f;
+    const float aspect = evaluator->getAspectRatio();
+
+    // The angle of view along the measured extent: a height fills the vertical field of view, a
+    // width the horizontal one; an area is taken as a disc seen through the mean of the two.
+    float alpha;
+    switch (size->measure) {
+    case SizeProperty::HEIGHT:
+        alpha = fovy;
+        break;
+    case SizeProperty::WIDTH:
+        alpha = aspect * fovy;
+        break;
+    default:
+        alpha = (fovy + aspect * fovy) * 0.5f;
+        s0 = float(double(std::sqrt(s0)) / 3.1415926535898);
+        s1 = float(double(std::sqrt(s1)) / 3.1415926535898);
+        break;
+    }
+    const float f = float(0.3 / double(std::tan(alpha * 0.5f * kPi / 180.0f)));
+
+    // Camera distances at which the target shows the two sizes.
+    const float d0 = r / s0 * f;
+    float d1 = r / s1 * f;
+    if (d0 < r) {
+        return 0;
+    }
+    const float slope = (y0 - y1) / (d0 - d1);
+    if (d1 < r) {
+        // The near end would put the camera inside the target: cut the interval at its sphere.
+        y1 = y1 + (r - d1) * slope;
+        d1 = r;
+    }
+    if (n <= 0) {
+        return 0;
+    }
+    const G3D::AABox bounds = evaluator->getPositionBounds();
+    const G3D::Vector3 c = sphere.center;
+    int placed = 0;
+    // The swarm's end also stops a sampler: a random fraction below 0 asks for more than the swarm.
+    const int end = int(candidates.size());
+    for (int tries = 0; tries < kTriesPerParticle * n && placed < n && start < end; ++tries) {
+        // Rejection sampling under the interval's line: distances where satisfaction is higher are
+        // drawn more often.
+        const double u1 = rng();
+        const double u2 = rng();
+        const float yR = float(std::fabs(y1 - y0) * u2 + std::min(y0, y1));
+        const float dR = float((d0 - d1) * u1 + d1);
+        if (!((dR - d1) * slope + y1 >= yR)) {
+            continue;
+        }
+        const float theta = float(rng() * 180.0) * kPi / 180.0f;
+        const float phi = float(rng() * 360.0) * kPi / 180.0f;
+        const G3D::Vector3 position(c.x + float(-double(dR) * std::sin(theta) * std::sin(phi)),
+                                    c.y + float(double(dR) * std::cos(theta)),
+                                    c.z + float(-double(dR) * std::sin(theta) * std::cos(phi)));
+        if (contains(bounds, position)) {
+            place(candidates[start], position);
+            ++start;
+            ++placed;
+        }
+    }
+    return placed;
 }
 
-int PSOSolver::assignOrientationCandidatesToInterval(int, int, std::shared_ptr<Property>, G3D::Vector2,
-                                                     G3D::Vector2, const G3D::Sphere&) {
-    return 0;
+int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shared_ptr<Property> property,
+                                                     G3D::Vector2 p0, G3D::Vector2 p1,
+                                                     const G3D::Sphere& sphere) {
+    const auto* orientation = dynamic_cast<const OrientationProperty*>(property.get());
+    if (orientation == nullptr) {
+        return 0;
+    }
+    const float a0 = p0.x, y0 = p0.y;
+    const float a1 = p1.x, y1 = p1.y;
+    const G3D::CoordinateFrame& frame = property->targets[0]->frame;
+    const G3D::Vector3 t = frame.translation;
+    const G3D::AABox bounds = evaluator->getPositionBounds();
+
+    float dmin, dmax;
+    if (contains(bounds, t)) {
+        dmin = sphere.radius;
+        dmax = std::max((t - bounds.low()).length(), (t - bounds.high()).length());
+    } else {
+        dmin = std::numeric_limits<float>::max();
+        dmax = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const float d = (t - bounds.corner(i)).length();
+            dmin = std::min(dmin, d);
+            dmax = std::max(dmax, d);
+        }
+    }
+    if (n <= 0) {
+        return 0;
+    }
+    const float slope = (y0 - y1) / (a0 - a1);
+    const float lowY = bounds.low().y, highY = bounds.high().y;
+    int placed = 0;
+    // The swarm's end also stops a sampler: a random fraction below 0 asks for more than the swarm.
+    const int end = int(candidates.size());
+    for (int tries = 0; tries < kTriesPerParticle * n && placed < n && start < end; ++tries) {
+        const double u1 = rng();
+        const double u2 = rng();
+        const float yR = float(std::fabs(y1 - y0) * u2 + std::min(y0, y1));
+        const float aR = float((a1 - a0) * u1 + a0);
+        if (!((aR - a1) * slope + y1 >= yR)) {
+            continue;
+        }
+        const float D = float(rng() * (dmax - dmin) + dmin);
+        const float theta = aR * kPi / 180.0f;
+        G3D::Vector3 position;
+        if (!orientation->horizontal) {
+            // Polar angle from the target's local Y axis, the axis the property measures.
+            const float phi = float(2.0 * rng() * 3.1415926535898);
+            const G3D::Vector3 offset(D * std::sin(theta) * std::cos(phi), D * std::cos(theta),
+                                      D * std::sin(theta) * std::sin(phi));
+            position = frame.pointToWorldSpace(offset);
+        } else {
+            // Angle around the local Y axis from local Z; the height is free within the bounds.
+            const double u4 = rng();
+            const G3D::Vector3 offset(D * std::sin(theta), 0.0f, D * std::cos(theta));
+            const G3D::Vector3 onPlane = frame.pointToWorldSpace(offset);
+            position = G3D::Vector3(onPlane.x, float(lowY + u4 * (highY - lowY)), onPlane.z);
+        }
+        if (contains(bounds, position)) {
+            place(candidates[start], position);
+            ++start;
+            ++placed;
+        }
+    }
+    return placed;
 }
 
 } // namespace Orvane
