@@ -6,7 +6,7 @@
 #include <string>
 
 // The time source of a Stopwatch; the values are what callers pass.
-enum StopwatchMode {
+enum StopwatchMode : int {
     STOPWATCH_NONE = 0,      // every reading fails
     STOPWATCH_CPU_TIME = 1,  // processor time, clock(): readings in clock ticks (1000000 per second)
     STOPWATCH_REAL_TIME = 2, // wall-clock time, gettimeofday(): readings in seconds
@@ -46,6 +46,8 @@ public:
     ~Stopwatch();
 
     void set_mode(StopwatchMode newMode) { mode = newMode; }
+    // The mode by its number (0, 1 or 2); not checked: any other number makes every reading fail.
+    void set_mode(int newMode) { mode = static_cast<StopwatchMode>(newMode); }
     // Print "Stopwatch active." / "Stopwatch inactive." on standard output every time they are called.
     void turn_on();
     void turn_off();

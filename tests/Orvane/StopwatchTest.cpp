@@ -48,7 +48,9 @@ TEST(Stopwatch, ModeErrorComesBeforeTheNameCheck) {
     Stopwatch watch;
     EXPECT_EQ(failure([&] { watch.stop("never"); }), kModeError);
     EXPECT_EQ(failure([&] { watch.pause("never"); }), kModeError);
-    watch.set_mode(STOPWATCH_CPU_TIME);
+    watch.set_mode(7);
+    EXPECT_EQ(failure([&] { watch.stop("never"); }), kModeError);
+    watch.set_mode(1);
     EXPECT_EQ(failure([&] { watch.stop("never"); }), kNameError);
     EXPECT_EQ(failure([&] { watch.pause("never"); }), kNameError);
 }
