@@ -19,7 +19,9 @@ namespace OrvaneTest {
 class BulletBoxWorld {
 public:
     // How a box is given to Bullet: as a box shape, or as 12 triangles in a bounding-volume
-    // hierarchy, the way the program turns scene meshes into collision objects.
+    // hierarchy, the way the program turns scene meshes into collision objects (the default).
+    // With box shapes, a ray that ends at a corner where one box rests on another can report the
+    // other box as its closest hit; the triangle meshes do not.
     enum class Shape { Box, TriangleMesh };
 
     BulletBoxWorld() : world(std::make_shared<Orvane::CollisionWorld>()) {}
@@ -40,7 +42,7 @@ public:
     // record's owner. Returns the record.
     std::shared_ptr<Orvane::CollisionWorldObject> addBox(const std::string& name, const G3D::Vector3& lo,
                                                          const G3D::Vector3& hi, void* owner,
-                                                         Shape shape = Shape::Box) {
+                                                         Shape shape = Shape::TriangleMesh) {
         const btVector3 halfExtents = toBullet((hi - lo) * 0.5f);
         const btVector3 centre = toBullet((lo + hi) * 0.5f);
         btCollisionShape* collisionShape = nullptr;
