@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(p.param) == BulletBoxWorld::Shape::Box ? "_BoxShape" : "_TriangleMesh");
     });
 
+// Scene meshes touch: the corners where a desk stands on the floor end on the floor's surface,
+// which must not count as hiding them.
+TEST(TargetOcclusionOnAFloor, CornersRestingOnTheFloorAreNotHidden) {
+    BulletBoxWorld scene;
+    int desk = 0, floor = 0;
+    scene.addBox("floor", Vector3(-10, -1, -10), Vector3(10, 0, 10), &floor);
+    scene.addBox("desk", Vector3(-1, 0, -1), Vector3(1, 1, 1), &desk);
+    Orvane::TargetAABB target("desk", &desk);
+    target.setBoundingVolume(G3D::AABox(Vector3(-1, 0, -1), Vector3(1, 1, 1)));
+    auto camera = OrvaneTest::aimedCamera(Vector3(0.3f, 0.5f, 6), Vector3(0, 0.5f, 0));
+    camera->collisionWorld = scene.world;
+    EXPECT_EQ(target.occlusion(camera.get()), 0.0f);
+}
+
 TEST(TargetOcclusionWithoutWorld, CameraWithoutCollisionWorldSeesNothingHidden) {
     auto camera = OrvaneTest::aimedCamera(Vector3(0, 0, 5), Vector3::zero());
     Orvane::TargetAABB target("box", nullptr);
