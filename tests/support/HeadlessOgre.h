@@ -151,7 +151,9 @@ inline Ogre::MeshPtr MakeSkinnedBoxMesh(const Ogre::String& meshName,
                                         const std::vector<Ogre::String>& boneNames,
                                         const Ogre::String& group = Ogre::RGN_DEFAULT) {
     const Ogre::String skeletonName = meshName + ".skeleton";
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(skeletonName, group);
+    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(skeletonName, group, true);
+    // Loaded before its bones are made, so that unloading it frees them again.
+    skeleton->load();
     Ogre::Bone* rootBone = nullptr;
     for (const Ogre::String& boneName : boneNames) {
         Ogre::Bone* bone = skeleton->createBone(boneName);
