@@ -130,6 +130,15 @@ float swarmSearch(Orvane::Camera& camera, float budget, float randomFraction) {
     return camera.searchOptimal(budget, kGoal) / camera.totalWeight;
 }
 
+enum Verdict { AHEAD, TIE, BEHIND };
+const char* const kVerdicts[] = {"ahead", "tie", "behind"};
+
+// Medians at or above the goal are ties: every method stops as soon as it gets there.
+Verdict compare(float swarm, float random) {
+    const float s = std::min(swarm, kGoal), r = std::min(random, kGoal);
+    return s > r ? AHEAD : (s == r ? TIE : BEHIND);
+}
+
 struct Summary {
     float median, worst;
 };
@@ -160,11 +169,11 @@ int main(int argc, char** argv) {
     std::printf("Normalised satisfaction, median / worst of %d searches per cell (20 particles, c1 = c2 = 1, "
                 "w 1 to 0, goal %.3f)\n\n",
                 searches, kGoal);
-    std::printf("%-20s | %6s | %15s | %15s | %15s | %s\n", "problem", "budget", "swarm seeded",
-                "swarm unseeded", "random search", "swarm vs random");
-    std::printf("%-20s-+-%6s-+-%15s-+-%15s-+-%15s-+-%s\n", "--------------------", "------",
-                "---------------", "---------------", "---------------", "----------------");
-    int ahead = 0, ties = 0, cells = 0;
+    std::printf("%-20s | %6s | %15s | %15s | %15s | %-6s | %s\n", "problem", "budget", "swarm seeded",
+                "swarm unseeded", "random search", "seeded", "unseeded");
+    std::printf("%-20s-+-%6s-+-%15s-+-%15s-+-%15s-+-%6s-+-%s\n", "--------------------", "------",
+                "---------------", "---------------", "---------------", "------", "--------");
+    int counts[2][3] = {};
     for (const Reference& reference : kReferences) {
         for (float budget : {10.0f, 40.0f, 160.0f}) {
             std::vector<float> seeded, unseeded, random;
@@ -178,26 +187,20 @@ int main(int argc, char** argv) {
                 camera->solver->evaluator.reset(); // the solver would keep the camera alive
             }
             const Summary s = summarise(seeded), u = summarise(unseeded), r = summarise(random);
-            // Medians at or above the goal are ties: every method stops as soon as it gets there.
-            const auto reached = [](float v) { return std::min(v, kGoal); };
-            const char* verdict = "behind";
-            if (reached(s.median) > reached(r.median) && reached(u.median) > reached(r.median)) {
-                verdict = "ahead";
-                ++ahead;
-            } else if (reached(s.median) >= reached(r.median) && reached(u.median) >= reached(r.median)) {
-                verdict = r.median >= kGoal ? "tie (goal)" : "tie";
-                ++ties;
-            }
-            ++cells;
-            std::printf("%-20s | %3.0f ms | %6.3f / %6.3f | %6.3f / %6.3f | %6.3f / %6.3f | %s\n",
+            const Verdict vs = compare(s.median, r.median), vu = compare(u.median, r.median);
+            ++counts[0][vs];
+            ++counts[1][vu];
+            std::printf("%-20s | %3.0f ms | %6.3f / %6.3f | %6.3f / %6.3f | %6.3f / %6.3f | %-6s | %s\n",
                         reference.name.c_str(), budget, s.median, s.worst, u.median, u.worst, r.median,
-                        r.worst, verdict);
+                        r.worst, kVerdicts[vs], kVerdicts[vu]);
             std::fflush(stdout);
         }
     }
-    std::printf(
-        "\nSwarm (seeded and unseeded) ahead of random search by median in %d of %d cells, tied in %d "
-        "(both at the goal, or equal), behind in %d.\n",
-        ahead, cells, ties, cells - ahead - ties);
+    std::printf("\nBy median against random search (medians at or above the goal tie: every method stops "
+                "there):\n");
+    for (int m = 0; m < 2; ++m) {
+        std::printf("  swarm %-8s ahead in %2d cells, tied in %2d, behind in %2d\n",
+                    m == 0 ? "seeded" : "unseeded", counts[m][AHEAD], counts[m][TIE], counts[m][BEHIND]);
+    }
     return 0;
 }

@@ -52,7 +52,7 @@ void PSOSolver::initializeCandidates() {
         }
     }
     const float n = float(numCandidates);
-    candidatesPerWeight = float((n - randomFraction * n) / seedingWeight);
+    candidatesPerWeight = (n - randomFraction * n) / float(seedingWeight);
     int start = 0;
     for (const auto& property : properties) {
         if (isSeeded(*property)) {
@@ -172,9 +172,10 @@ int PSOSolver::assignSizeCandidatesToInterval(int n, int start, std::shared_ptr<
         }
         const float theta = float(rng() * 180.0) * kPi / 180.0f;
         const float phi = float(rng() * 360.0) * kPi / 180.0f;
-        const G3D::Vector3 position(c.x + float(-double(dR) * std::sin(theta) * std::sin(phi)),
-                                    c.y + float(double(dR) * std::cos(theta)),
-                                    c.z + float(-double(dR) * std::sin(theta) * std::cos(phi)));
+        const double distance = dR;
+        const G3D::Vector3 position(c.x + float(-distance * std::sin(double(theta)) * std::sin(double(phi))),
+                                    c.y + float(distance * std::cos(double(theta))),
+                                    c.z + float(-distance * std::sin(double(theta)) * std::cos(double(phi))));
         if (contains(bounds, position)) {
             place(candidates[start], position);
             ++start;
