@@ -15,6 +15,40 @@
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
+#include <dlfcn.h>
+#include <vector>
+
+namespace {
+
+// Keeps the plug-in libraries of a "plugins.cfg" loaded while the root comes up and goes down.
+//
+// A plug-in that fails to start (the GL render system without an X display) is unloaded again before its
+// exception leaves Root's constructor, and the exception's type name, source file and destructor live in
+// that library: reporting it, or merely destroying it, would then crash. Holding a reference of our own
+// keeps the library mapped until the root is gone.
+std::vector<void*> pinPlugins(const std::string& pluginsFile) {
+    std::vector<void*> pins;
+    Ogre::ConfigFile config;
+    try {
+        config.load(pluginsFile);
+    } catch (const Ogre::Exception&) {
+        return pins; // Ogre itself reports the missing file
+    }
+    std::string folder = config.getSetting("PluginFolder");
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    for (const std::string& name : config.getMultiSetting("Plugin")) {
+        std::string path = folder + name;
+        if (path.size() < 3 || path.compare(path.size() - 3, 3, ".so") != 0)
+            path += ".so";
+        if (void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL))
+            pins.push_back(handle);
+    }
+    return pins;
+}
+
+} // namespace
+
 std::string resolveResourceLocation(const std::string& bundle, const std::string& location) {
     if (!location.empty() && location[0] == '/')
         return location;
@@ -49,6 +83,8 @@ ExampleApplication::~ExampleApplication() {
     delete eventPump;
     if (logManager)
         OGRE_DELETE logManager;
+    for (void* pin : pluginPins)
+        dlclose(pin);
 }
 
 void ExampleApplication::go() {
@@ -66,6 +102,7 @@ bool ExampleApplication::setup() {
         logManager = OGRE_NEW Ogre::LogManager();
         logManager->createLog("DefaultLog", true, false, false);
     }
+    pluginPins = pinPlugins(pluginsPath);
     root = OGRE_NEW Ogre::Root(pluginsPath, configPath + "ogre.cfg", resourcePath + "Ogre.log");
     setupResources();
     if (!configure())

@@ -3,6 +3,7 @@
 #include <OgrePrerequisites.h>
 
 #include <string>
+#include <vector>
 
 namespace Ogre {
 class OverlaySystem;
@@ -63,6 +64,7 @@ protected:
     Ogre::LogManager* logManager; // created here unless one exists already
     Ogre::OverlaySystem* overlaySystem;
     OgreCompat::WindowEventPump* eventPump;
+    std::vector<void*> pluginPins; // plug-in libraries held until the root is gone
 };
 
 // The resource location of a "resources.cfg" setting: `location` unchanged when it begins with "/", else

@@ -182,11 +182,11 @@ struct ProgramRun {
 };
 
 // Runs a copy of the built program from `bundle`, in `bundle`'s parent folder; standard error is captured.
-ProgramRun runProgram(const fs::path& bundle) {
+ProgramRun runProgram(const fs::path& bundle, const std::string& environment) {
     const fs::path errFile = bundle.parent_path() / "stderr.txt";
-    const std::string command = "cd '" + bundle.parent_path().string() + "' && timeout 120 '" +
-                                bundle.string() + "/Contents/MacOS/OrvaneOgreDemo' >/dev/null 2>'" +
-                                errFile.string() + "'";
+    const std::string command = "cd '" + bundle.parent_path().string() + "' && " + environment +
+                                " timeout 120 '" + bundle.string() +
+                                "/Contents/MacOS/OrvaneOgreDemo' >/dev/null 2>'" + errFile.string() + "'";
     ProgramRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -199,7 +199,8 @@ ProgramRun runProgram(const fs::path& bundle) {
 
 struct DamageCase {
     std::string name;
-    std::string removed;
+    std::string removed;     // file of the Resources folder, or empty
+    std::string environment; // command prefix, such as "env -u DISPLAY"
     std::string description;
 };
 
@@ -209,14 +210,15 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 
 class DamagedBundleTest : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamagedBundleTest, MissingFileEndsTheRunWithOgresMessage) {
+TEST_P(DamagedBundleTest, EndsTheRunWithOgresMessage) {
     ASSERT_TRUE(fs::exists(builtBundle + "/Contents/MacOS/OrvaneOgreDemo")) << "build the program first";
     TempFolder folder;
     const fs::path bundle = folder.path / "OrvaneOgreDemo.app";
     fs::copy(builtBundle, bundle, fs::copy_options::recursive);
-    fs::remove(bundle / "Contents/Resources" / GetParam().removed);
+    if (!GetParam().removed.empty())
+        fs::remove(bundle / "Contents/Resources" / GetParam().removed);
 
-    const ProgramRun run = runProgram(bundle);
+    const ProgramRun run = runProgram(bundle, GetParam().environment);
 
     EXPECT_EQ(run.status, 0);
     std::string description = GetParam().description;
@@ -230,12 +232,14 @@ TEST_P(DamagedBundleTest, MissingFileEndsTheRunWithOgresMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedBundleTest,
     ::testing::Values(
-        DamageCase{"OgreCfg", "ogre.cfg",
+        DamageCase{"OgreCfg", "ogre.cfg", "",
                    "InvalidStateException: Cannot initialise - no render system has been selected."},
-        DamageCase{"PluginsCfg", "plugins.cfg",
+        DamageCase{"PluginsCfg", "plugins.cfg", "",
                    "InvalidStateException: Cannot initialise - no render system has been selected."},
-        DamageCase{"ResourcesCfg", "resources.cfg",
-                   "FileNotFoundException: Cannot open file: $Rresources.cfg"}),
+        DamageCase{"ResourcesCfg", "resources.cfg", "",
+                   "FileNotFoundException: Cannot open file: $Rresources.cfg"},
+        // The render-system plug-in fails inside Root's constructor; its exception must still be reported.
+        DamageCase{"NoXDisplay", "", "env -u DISPLAY", "RenderingAPIException: Couldn`t open X display"}),
     [](const ::testing::TestParamInfo<DamageCase>& tc) { return tc.param.name; });
 
 // ---- the whole set-up, on the built bundle

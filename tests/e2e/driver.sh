@@ -15,6 +15,7 @@
 #   demo_differing A B [--exclude X0 Y0 X1 Y1]    prints how many pixels differ (rectangle in fractions)
 #   demo_wait_rest                               screenshots until two in a row are the same outside
 #                                                DEMO_EXCLUDE (camera at rest); sets DEMO_SHOT
+#   demo_resize WIDTH HEIGHT                     resize the window (as a window manager would)
 #   demo_quit                                    Escape, then wait for the exit; sets DEMO_STATUS
 #   demo_fail MESSAGE                            report, show the program's output, exit 1
 #
@@ -191,6 +192,11 @@ demo_wait_rest() {
         previous=$DEMO_SHOT
     done
     demo_fail "the view never came to rest"
+}
+
+demo_resize() {
+    _demo_running || demo_fail "the program is not running (resize)"
+    xdotool windowsize "$DEMO_WID" "$1" "$2" 2>/dev/null || demo_fail "cannot resize window $DEMO_WID"
 }
 
 demo_quit() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program in a real window: it comes up, the camera flies with W, SysRq saves screenshots that show the
-# overlays, R keeps running through the polygon modes, Escape ends the run cleanly.
+# overlays, R keeps running through the polygon modes, a resized window renders at its new size, Escape ends
+# the run cleanly.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 
@@ -42,6 +43,12 @@ if [ "$view_colours" -gt 1 ]; then
     # shellcheck disable=SC2086
     [ "$(demo_differing "$before_r" "$after_r" $DEMO_EXCLUDE)" -gt 0 ] || demo_fail "R left the view unchanged"
 fi
+
+# Window events reach Ogre: after a resize the window renders, and is saved, at its new size.
+demo_resize 640 480
+demo_screenshot
+read -r _ width _ height _ < <("$DEMO_IMAGESTAT" stats "$DEMO_SHOT")
+[ "$width" = 640 ] && [ "$height" = 480 ] || demo_fail "after resizing to 640 x 480 the window saves ${width}x$height"
 
 demo_quit
 [ "$DEMO_STATUS" = 0 ] || demo_fail "exit status $DEMO_STATUS after Escape"
