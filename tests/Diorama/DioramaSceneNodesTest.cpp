@@ -209,6 +209,16 @@ TEST_F(DioramaSceneNodesTest, TransformsDirectlyUnderNodesMoveTheRootNodeAndSkip
     EXPECT_FALSE(sceneManager->hasSceneNode("skipped"));
 }
 
+TEST_F(DioramaSceneNodesTest, UnnamedNodesGetDistinctNamesSoTheirUnnamedObjectsDoNotCollide) {
+    LoadText(R"(<scene><nodes><node><light/></node><node><light/></node></nodes></scene>)");
+    const std::vector<std::string> lights = events.Starting("CreatedLight");
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_NE(lights[0], lights[1]);
+    const std::string firstName = lights[0].substr(std::string("CreatedLight:").size());
+    EXPECT_FALSE(firstName.empty());
+    EXPECT_EQ(sceneManager->getLight(firstName)->getParentSceneNode()->getName(), firstName);
+}
+
 TEST_F(DioramaSceneNodesTest, TwoNodesOfOneFullNameFailInOgre) {
     EXPECT_THROW(LoadText(R"(<scene><nodes><node name="twin"/><node name="twin"/></nodes></scene>)"),
                  Ogre::ItemIdentityException);

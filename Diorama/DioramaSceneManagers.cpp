@@ -1,0 +1,40 @@
+#include "DioramaSceneManagers.h"
+
+#include <OgreNameGenerator.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreSceneManagerEnumerator.h>
+
+namespace Diorama {
+
+Ogre::String SceneManagerTypeName(unsigned int sceneTypeMask) {
+    const char* const defaultType = "DefaultSceneManager";
+    Ogre::String typeName = defaultType;
+    if (sceneTypeMask & (2 | 4 | 8))
+        typeName = "OctreeSceneManager";
+    else if (sceneTypeMask & 16)
+        typeName = "BspSceneManager";
+    for (const Ogre::SceneManagerMetaData* metaData :
+         Ogre::SceneManagerEnumerator::getSingleton().getMetaData())
+        if (metaData->typeName == typeName)
+            return typeName;
+    return defaultType;
+}
+
+Ogre::SceneManager* CreateSceneManager(unsigned int sceneTypeMask, const Ogre::String& instanceName) {
+    return Ogre::Root::getSingleton().createSceneManager(SceneManagerTypeName(sceneTypeMask), instanceName);
+}
+
+Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name) {
+    if (!name.empty())
+        return parent->createChildSceneNode(name);
+    static Ogre::NameGenerator unnamedNodes("Unnamed_");
+    Ogre::SceneManager* sceneManager = parent->getCreator();
+    Ogre::String generated = unnamedNodes.generate();
+    while (sceneManager->hasSceneNode(generated))
+        generated = unnamedNodes.generate();
+    return parent->createChildSceneNode(generated);
+}
+
+} // namespace Diorama

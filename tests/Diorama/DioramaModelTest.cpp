@@ -1,0 +1,275 @@
+// Model files: their reader, their instances in scenes under prefixes, nesting and the reports of an
+// instantiation.
+#include "DioramaModel.h"
+
+#include "DioramaScene.h"
+#include "HeadlessOgre.h"
+#include "SceneLoading.h"
+#include "ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Diorama::DioramaModel;
+using Diorama::DioramaScene;
+using orvane_test::ExpectOgreFailure;
+
+// Model and scene files in a scratch folder that is a resource location of the scene group.
+class DioramaModelTest : public orvane_test::SceneLoaderTest {
+protected:
+    void SetUp() override {
+        SceneLoaderTest::SetUp();
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(scratch.Path(), "FileSystem",
+                                                                       "Models");
+        orvane_test::MakeBoxMesh("model.mesh", Ogre::Vector3(1, 1, 1), {"BaseWhite"}, "Models");
+    }
+
+    // Writes a model file where the group finds it: a folder location knows only the files it held when
+    // it was added, so the location is added anew.
+    void WriteModel(const std::string& name, const std::string& text) {
+        scratch.WriteFile(name, text);
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.removeResourceLocation(scratch.Path(), "Models");
+        groups.addResourceLocation(scratch.Path(), "FileSystem", "Models");
+    }
+
+    void LoadScene(const std::string& sceneText, int options = 0,
+                   Diorama::DioramaSceneCallback* callback = nullptr) {
+        const std::string path = scratch.WriteFile("scene.scene", sceneText);
+        loader.Load(path, nullptr, options, sceneManager, nullptr, callback ? callback : &events, "Models");
+    }
+
+    orvane_test::ScratchDirectory scratch;
+};
+
+const char* const crateModel = R"(<node name="root" id="root-id">
+    <position x="5" y="0" z="0"/>
+    <entity name="body" meshFile="model.mesh" id="body-id"/>
+    <light name="lamp" type="spot"/>
+    <plane name="floor"><normal x="0" y="1" z="0"/></plane>
+    <node name="child"><position x="1" y="0" z="0"/><camera name="cam"><rotation qw="0" qx="0" qy="1" qz="0"/></camera></node>
+    <animations><animation name="bob" length="1"><keyframe time="0"/></animation></animations>
+  </node>)";
+
+TEST_F(DioramaModelTest, ModelInstantiatedTwiceUnderDifferentPrefixesGivesDistinctNamesAndOneRead) {
+    WriteModel("crate.model", crateModel);
+    LoadScene(R"(<scene><nodes>
+        <node name="a" modelFile="crate.model"><position x="0" y="0" z="10"/></node>
+        <node name="b" modelName="crate.model"/>
+      </nodes></scene>)");
+
+    EXPECT_EQ(loader.GetModelMap().size(), 1u);
+    for (const std::string prefix : {"a", "b"}) {
+        SCOPED_TRACE(prefix);
+        Ogre::SceneNode* owner = sceneManager->getSceneNode(prefix);
+        Ogre::Entity* body = sceneManager->getEntity(prefix + "body");
+        // The model's root content hangs in an extra child of the scene node, without the root's transform.
+        Ogre::SceneNode* content = body->getParentSceneNode();
+        EXPECT_EQ(content->getParentSceneNode(), owner);
+        EXPECT_EQ(content->getPosition(), Ogre::Vector3::ZERO);
+        EXPECT_EQ(sceneManager->getSceneNode(prefix + "child")->getParentSceneNode(), content);
+        EXPECT_EQ(sceneManager->getSceneNode(prefix + "child")->getPosition(), Ogre::Vector3(1, 0, 0));
+        EXPECT_TRUE(sceneManager->hasLight(prefix + "lamp"));
+        EXPECT_TRUE(sceneManager->hasEntity(prefix + "floor"));
+        EXPECT_TRUE(Ogre::MeshManager::getSingleton().resourceExists(prefix + "floor", Ogre::RGN_AUTODETECT));
+        EXPECT_TRUE(sceneManager->hasCamera(prefix + "cam"));
+        EXPECT_TRUE(sceneManager->hasAnimation(prefix + "bob"));
+        EXPECT_TRUE(sceneManager->hasAnimationState(prefix + "bob"));
+
+        // Each instance has its own copy of the model's extra data, filed by the scene.
+        const Diorama::Types::ObjectExtraData* extra = loader.GetObjectExtraData(body);
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra->id, "body-id");
+        EXPECT_EQ(extra->object, body);
+        const Diorama::Types::ObjectExtraData* rootExtra =
+            loader.GetObjectExtraData(static_cast<const Ogre::Node*>(content));
+        ASSERT_NE(rootExtra, nullptr);
+        EXPECT_EQ(rootExtra->id, "root-id");
+    }
+    // The scene node keeps its own transform.
+    EXPECT_EQ(sceneManager->getSceneNode("a")->getPosition(), Ogre::Vector3(0, 0, 10));
+
+    // A light from a model gets the record defaults for what its file does not give.
+    Ogre::Light* lamp = sceneManager->getLight("alamp");
+    EXPECT_NEAR(lamp->getSpotlightInnerAngle().valueDegrees(), 40, 1e-3);
+    EXPECT_NEAR(lamp->getSpotlightOuterAngle().valueDegrees(), 30, 1e-3);
+    EXPECT_FLOAT_EQ(lamp->getAttenuationRange(), 100000);
+    EXPECT_FALSE(lamp->getCastShadows());
+    // A camera with a rotation but no normal still ends looking along negative Z.
+    EXPECT_TRUE(sceneManager->getCamera("acam")->getDerivedDirection().positionEquals(
+        Ogre::Vector3::NEGATIVE_UNIT_Z));
+}
+
+TEST_F(DioramaModelTest, InstanceReportsPassThroughTheSceneCallback) {
+    WriteModel("crate.model", crateModel);
+    LoadScene(R"(<scene><nodes><node name="a" modelFile="crate.model"/></nodes></scene>)");
+
+    // The node the scene made is reported once by the scene; the content node not at all; the model's
+    // child node by the instance.
+    EXPECT_EQ(events.Starting("StartedCreatingNode"),
+              (std::vector<std::string>{"StartedCreatingNode:a", "StartedCreatingNode:achild"}));
+    EXPECT_EQ(events.Starting("CreatedMovableObject"),
+              (std::vector<std::string>{"CreatedMovableObject:abody", "CreatedMovableObject:alamp",
+                                        "CreatedMovableObject:afloor", "CreatedMovableObject:acam"}));
+    EXPECT_EQ(events.Starting("CreatedPlane"), std::vector<std::string>{"CreatedPlane:afloor"});
+    EXPECT_EQ(events.Starting("CreatedNodeAnimationState"),
+              std::vector<std::string>{"CreatedNodeAnimationState:abob"});
+    // The instance's extra data: the root node's (it has an id, the child node has none) and every object's.
+    EXPECT_EQ(events.extraData.size(), 5u);
+    // A model plane never gets a movable plane.
+    EXPECT_EQ(loader.GetMovablePlane("afloor"), nullptr);
+}
+
+TEST_F(DioramaModelTest, WithoutASceneCallbackInstancesAreMadeAndReportedToNobody) {
+    WriteModel("crate.model", crateModel);
+    const std::string path = scratch.WriteFile(
+        "quiet.scene", R"(<scene><nodes><node name="q" modelFile="crate.model"/></nodes></scene>)");
+    loader.Load(path, nullptr, DioramaScene::LOAD_SKIP_ANIMATION_STATES, sceneManager, nullptr, nullptr,
+                "Models");
+    EXPECT_TRUE(sceneManager->hasEntity("qbody"));
+    EXPECT_EQ(loader.GetObjectExtraData(sceneManager->getEntity("qbody")), nullptr);
+    EXPECT_TRUE(sceneManager->hasAnimation("qbob"));
+    EXPECT_FALSE(sceneManager->hasAnimationState("qbob"));
+}
+
+TEST_F(DioramaModelTest, NestedModelsAreInstantiatedUnderTheNameOfTheNodeTheyAreMadeIn) {
+    WriteModel("outer.model", R"(<node name="outer"><node name="holder" modelFile="inner.model"/></node>)");
+    WriteModel("inner.model", R"(<node name="inner"><light name="bulb"/><node name="deep"/></node>)");
+    LoadScene(
+        R"(<scene><nodes><node name="x" modelFile="outer.model"/><node name="y" modelFile="outer.model"/></nodes></scene>)");
+    EXPECT_EQ(loader.GetModelMap().size(), 2u);
+    EXPECT_TRUE(sceneManager->hasLight("xholderbulb"));
+    EXPECT_TRUE(sceneManager->hasLight("yholderbulb"));
+    EXPECT_EQ(sceneManager->getSceneNode("xholderdeep")->getParentSceneNode(),
+              sceneManager->getSceneNode("xholder"));
+}
+
+TEST_F(DioramaModelTest, ModelWhoseRootNamesAModelNestsItUnderTheUnnamedContentNode) {
+    WriteModel("wrapper.model", R"(<node modelFile="inner.model"/>)");
+    WriteModel("inner.model", R"(<node name="inner"><light name="bulb"/></node>)");
+    LoadScene(
+        R"(<scene><nodes><node name="x" modelFile="wrapper.model"/><node name="y" modelFile="wrapper.model"/></nodes></scene>)");
+    // Each content node has a name of its own, so the two nested instances do not collide.
+    const std::vector<std::string> lights = events.Starting("CreatedLight");
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_NE(lights[0], lights[1]);
+}
+
+TEST_F(DioramaModelTest, ModelsThatNameEachOtherAreRefused) {
+    WriteModel("ping.model", R"(<node name="ping"><node name="n" modelFile="pong.model"/></node>)");
+    WriteModel("pong.model", R"(<node name="pong" modelFile="ping.model"/>)");
+    ExpectOgreFailure(
+        [&] { LoadScene(R"(<scene><nodes><node name="s" modelFile="ping.model"/></nodes></scene>)"); },
+        {&typeid(Ogre::InvalidParametersException),
+         "Model file names itself through its nested models: ping.model", "DioramaModel::CreateInstance"});
+    WriteModel("self.model", R"(<node name="self"><node name="again" modelName="self.model"/></node>)");
+    EXPECT_THROW(LoadScene(R"(<scene><nodes><node name="t" modelFile="self.model"/></nodes></scene>)"),
+                 Ogre::InvalidParametersException);
+}
+
+TEST_F(DioramaModelTest, BrokenModelFileFailsTheLoadAndLeavesNoModel) {
+    WriteModel("broken.model", "<node><entity></node>");
+    ExpectOgreFailure(
+        [&] { LoadScene(R"(<scene><nodes><node name="s" modelFile="broken.model"/></nodes></scene>)"); },
+        {&typeid(Ogre::InvalidStateException), "There was an error with the XML file: broken.model",
+         "DioramaUtilities::LoadXmlDocument"});
+    EXPECT_TRUE(loader.GetModelMap().empty());
+    EXPECT_EQ(events.events.back(), "FinishedLoadingScene:false");
+
+    WriteModel("empty.model", "<?xml version=\"1.0\"?>");
+    EXPECT_THROW(loader.GetModel("empty.model"), Ogre::Exception);
+    EXPECT_TRUE(loader.GetModelMap().empty());
+}
+
+TEST_F(DioramaModelTest, ReaderKeepsTheFileAsRecordsWithItsOwnDefaults) {
+    WriteModel("records.model",
+               R"(<anything name="top" modelFile="" modelName="named.model" visibility="hidden">
+        <entity name="e" meshFile="m.mesh">
+          <boneAttachments><boneAttachment bone="ignored"/></boneAttachments>
+          <boneAttachments>
+            <boneAttachment name="grip" bone="hand"><light name="first"/><camera name="second"/></boneAttachment>
+            <notAnAttachment/>
+            <boneAttachment bone="empty"/>
+          </boneAttachments>
+        </entity>
+        <camera name="plain"/>
+        <camera name="clipped"><clipping/></camera>
+        <light name="l" type="point"><lightRange inner="1"/></light>
+        <light name="s" type="spot"><lightRange inner="" outer="0.25"/><lightAttenuation linear="0.5"/></light>
+        <billboardSet name="b"><billboard><rotation angle="0.5" axisX="1" axisY="0" axisZ="0"/></billboard><x/></billboardSet>
+        <node name="kid"/><node name="kid2" id="k"/>
+        <animations><animation name="a1"><keyframe/><skip/><keyframe time="3"/></animation><other/></animations>
+      </anything>)");
+    DioramaModel model;
+    model.Load("records.model", "Models");
+    const Diorama::Types::NodeParameters& root = model.rootNodeParameters;
+
+    EXPECT_EQ(root.name, "top");
+    EXPECT_EQ(root.modelFile, "named.model");
+    EXPECT_EQ(root.visibility, Diorama::Types::NODE_HIDDEN);
+    EXPECT_EQ(root.extraData, nullptr); // no id or user data
+    ASSERT_EQ(root.childNodes.size(), 2u);
+    ASSERT_NE(root.childNodes[1].extraData, nullptr);
+    EXPECT_EQ(root.childNodes[1].extraData->id, "k");
+    ASSERT_EQ(root.animations.size(), 1u);
+    ASSERT_EQ(root.animations[0].keyframes.size(), 2u);
+    EXPECT_FLOAT_EQ(root.animations[0].keyframes[1].keyTime, 3);
+
+    ASSERT_EQ(root.objects.size(), 6u);
+    for (const Diorama::Types::ObjectParameters* object : root.objects)
+        EXPECT_NE(object->extraData, nullptr) << object->name; // every object has extra data
+
+    const auto* entity = static_cast<const Diorama::Types::EntityParameters*>(root.objects[0]);
+    EXPECT_EQ(entity->resourceGroupName, ""); // left for the instance's group
+    EXPECT_FALSE(entity->extraData->receiveShadows);
+    ASSERT_EQ(entity->boneAttachments.size(),
+              2u); // the last boneAttachments element, its boneAttachment children
+    EXPECT_EQ(entity->boneAttachments[0].boneName, "hand");
+    ASSERT_NE(entity->boneAttachments[0].object, nullptr);
+    EXPECT_EQ(entity->boneAttachments[0].object->name, "second"); // a later object replaces an earlier one
+    EXPECT_EQ(entity->boneAttachments[1].object, nullptr);
+
+    const auto* plain = static_cast<const Diorama::Types::CameraParameters*>(root.objects[1]);
+    EXPECT_FLOAT_EQ(plain->nearClip, 100);
+    EXPECT_FLOAT_EQ(plain->farClip, 100000);
+    const auto* clipped = static_cast<const Diorama::Types::CameraParameters*>(root.objects[2]);
+    EXPECT_FLOAT_EQ(clipped->nearClip, 1);
+    EXPECT_FLOAT_EQ(clipped->farClip, 10000);
+
+    const auto* point = static_cast<const Diorama::Types::LightParameters*>(root.objects[3]);
+    EXPECT_NEAR(point->spotlightInnerAngle.valueDegrees(), 40, 1e-3);
+    const auto* spot = static_cast<const Diorama::Types::LightParameters*>(root.objects[4]);
+    EXPECT_NEAR(spot->spotlightInnerAngle.valueDegrees(), 40, 1e-3);
+    EXPECT_FLOAT_EQ(spot->spotlightOuterAngle.valueRadians(), 0.25f);
+    EXPECT_FLOAT_EQ(spot->attenuationLinear, 0.5f);
+    EXPECT_FLOAT_EQ(spot->attenuationConstant, 1);
+
+    const auto* billboards = static_cast<const Diorama::Types::BillboardSetParameters*>(root.objects[5]);
+    ASSERT_EQ(billboards->billboards.size(), 1u);
+    EXPECT_NEAR(billboards->billboards[0].rotation.valueRadians(), 0.5f, 1e-5f);
+    EXPECT_EQ(billboards->rotationType, Ogre::BBR_VERTEX);
+}
+
+TEST_F(DioramaModelTest, CreateInstanceWithoutAParentOrCallbackUsesTheRootSceneNode) {
+    WriteModel("crate.model", crateModel);
+    DioramaModel model;
+    model.Load("crate.model", "Models");
+    Ogre::SceneNode* node =
+        model.CreateInstance(sceneManager, "solo", nullptr, 0, nullptr, "Models", nullptr, nullptr);
+    EXPECT_EQ(node->getName(), "soloroot");
+    EXPECT_EQ(node->getParentSceneNode(), sceneManager->getRootSceneNode());
+    EXPECT_EQ(node->getPosition(), Ogre::Vector3(5, 0, 0)); // the root transform applies without the flag
+    // The animated root keeps its transform while its initial state is the identity.
+    EXPECT_EQ(node->getInitialPosition(), Ogre::Vector3::ZERO);
+
+    // A second instance under the same prefix finds its animation taken and makes no track for it.
+    WriteModel("bob.model", R"(<node><animations><animation name="bob"/></animations></node>)");
+    DioramaModel bob;
+    bob.Load("bob.model", "Models");
+    Ogre::SceneNode* reuse = sceneManager->getRootSceneNode()->createChildSceneNode("reuse");
+    EXPECT_EQ(bob.CreateInstance(sceneManager, "solo", nullptr, 0, nullptr, "Models", reuse, nullptr), reuse);
+    EXPECT_EQ(sceneManager->getAnimation("solobob")->getNumNodeTracks(), 1);
+}
+
+} // namespace
