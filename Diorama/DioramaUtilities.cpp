@@ -66,7 +66,9 @@ void LoadXmlDocument(const Ogre::String& fileName, TiXmlDocument& document,
     document.Parse(text.c_str());
     stream->close();
     stream.reset();
-    if (document.Error())
+    // TinyXML takes a lone "<", a comment or a declaration for a document; without a root element
+    // there is no scene or model to read, so that is malformed too.
+    if (document.Error() || document.RootElement() == nullptr)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "There was an error with the XML file: " + fileName,
                     "DioramaUtilities::LoadXmlDocument");
 }

@@ -37,7 +37,7 @@ namespace DioramaUtilities {
 // Reads and parses `fileName` of `resourceGroupName` (other groups are searched when the group lacks
 // it). Throws Ogre::FileNotFoundException "Could not open XML file: <fileName>" when the file is found
 // nowhere, Ogre::InvalidStateException "There was an error with the XML file: <fileName>" when it does
-// not parse (the document is then left as TinyXML left it).
+// not parse or has no root element (the document is then left as TinyXML left it).
 void LoadXmlDocument(const Ogre::String& fileName, TiXmlDocument& document,
                      const Ogre::String& resourceGroupName);
 

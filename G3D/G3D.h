@@ -2,11 +2,13 @@
 
 // Everything of our G3D layer in one include.
 #include "G3D/AABox.h"
+#include "G3D/Any.h"
 #include "G3D/Array.h"
 #include "G3D/Camera.h"
 #include "G3D/CoordinateFrame.h"
 #include "G3D/Log.h"
 #include "G3D/Matrix3.h"
+#include "G3D/ParseError.h"
 #include "G3D/Plane.h"
 #include "G3D/Projection.h"
 #include "G3D/Quat.h"

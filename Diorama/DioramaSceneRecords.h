@@ -1,0 +1,157 @@
+// Parameter records of the scene-wide elements: sky and shadows of the environment, external items and
+// render textures. The readers fill them, show them to the loader's callback (which may change them) and
+// apply them as they stand after the call.
+#pragma once
+
+#include "DioramaTypes.h"
+
+#include <OgreColourValue.h>
+#include <OgrePixelFormat.h>
+#include <OgrePlane.h>
+#include <OgreQuaternion.h>
+#include <OgreTexture.h>
+#include <OgreVector.h>
+
+#include <vector>
+
+namespace Ogre {
+class Camera;
+class MovablePlane;
+class SceneNode;
+class Viewport;
+} // namespace Ogre
+
+namespace Diorama {
+namespace Types {
+
+// One "item" of the scene's "externals": recorded and reported, never created in the scene.
+struct ExternalItem {
+    Ogre::String name;
+    Ogre::String type;
+    Ogre::String file;
+    Ogre::String userDataReference;
+    Ogre::String userData;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    Ogre::Vector3 scale = Ogre::Vector3::UNIT_SCALE;
+    BoundingVolume boundingVolume;
+    std::vector<NoteTrack> noteTracks;
+};
+
+// The sky records keep the element's user data in `extraData`; its node and object stay null.
+struct SkyBoxParameters {
+    bool enabled = true;
+    Ogre::String material;
+    Ogre::Real distance = 0;
+    bool drawFirst = true;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    Ogre::String resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct SkyDomeParameters {
+    bool enabled = true;
+    Ogre::String material;
+    Ogre::Real curvature = 0;
+    Ogre::Real tiling = 0;
+    Ogre::Real distance = 0;
+    bool drawFirst = true;
+    int xSegments = 0;
+    int ySegments = 0;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    Ogre::String resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct SkyPlaneParameters {
+    bool enabled = true;
+    Ogre::String material;
+    Ogre::Plane plane;
+    Ogre::Real scale = 1;
+    Ogre::Real bow = 0;
+    Ogre::Real tiling = 10;
+    bool drawFirst = true;
+    int xSegments = 1;
+    int ySegments = 1;
+    Ogre::String resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct ShadowParameters {
+    Ogre::ShadowTechnique shadowTechnique = Ogre::SHADOWTYPE_NONE;
+    bool selfShadow = true;
+    Ogre::Real farDistance = 0;
+    int textureSize = 512;
+    int textureCount = 2;
+    Ogre::Real textureOffset = 0.6f;
+    Ogre::Real textureFadeStart = 0.7f;
+    Ogre::Real textureFadeEnd = 0.9f;
+    Ogre::String textureShadowCasterMaterial;
+    Ogre::String textureShadowReceiverMaterial;
+    // PF_UNKNOWN (0): chosen by render system unless the callback sets one.
+    Ogre::PixelFormat pixelFormat = Ogre::PF_UNKNOWN;
+    Ogre::ColourValue shadowColor = Ogre::ColourValue::Black;
+    Ogre::String cameraSetup;
+    Ogre::Plane optimalPlane;
+};
+
+struct RenderTextureParameters {
+    // A texture unit that receives the texture's projection.
+    struct Material {
+        Ogre::String name;
+        Ogre::uint16 techniqueIndex = 0;
+        Ogre::uint16 passIndex = 0;
+        Ogre::uint16 textureUnitIndex = 0;
+    };
+
+    Ogre::String name;
+    int width = 512;
+    int height = 512;
+    Ogre::PixelFormat pixelFormat = Ogre::PF_A8R8G8B8;
+    Ogre::TextureType textureType = Ogre::TEX_TYPE_2D;
+    Ogre::String cameraName;
+    // Material scheme of the texture's viewports and updates.
+    Ogre::String scheme;
+    Ogre::ColourValue backgroundColor = Ogre::ColourValue::White;
+    bool clearEveryFrame = true;
+    bool autoUpdate = true;
+    bool hideRenderObject = true;
+    // The scene node (or plane object) the texture belongs to.
+    Ogre::String renderObjectName;
+    Ogre::Plane renderPlane = Ogre::Plane(Ogre::Vector3::ZERO, 0);
+    // Nodes hidden while the texture renders.
+    std::vector<Ogre::String> hiddenObjects;
+    // Nodes shown only while the texture renders.
+    std::vector<Ogre::String> exclusiveObjects;
+    Ogre::String resourceGroupName;
+    std::vector<Material> materials;
+};
+
+// Scene nodes whose own objects are hidden or shown together; child nodes are left alone.
+struct SceneNodeArray : public std::vector<Ogre::SceneNode*> {
+    void Hide();
+    void Show();
+};
+
+// One render texture of a load; the loader owns it. Destroying it destroys no Ogre object.
+struct LoadedRenderTexture {
+    LoadedRenderTexture();
+
+    // The world position of the render object's node when there is one, else the camera's; (0, 0, 0)
+    // and false when there is neither.
+    bool GetReferencePosition(Ogre::Vector3& position) const;
+
+    RenderTextureParameters parameters;
+    Ogre::TexturePtr renderTexture;
+    Ogre::SceneNode* renderObjectNode = nullptr;
+    // Owned by the loader's movable planes, not by this record.
+    Ogre::MovablePlane* movablePlane = nullptr;
+    Ogre::Camera* camera = nullptr;
+    Ogre::Camera* cubeFaceCameras[6];
+    Ogre::Viewport* viewports[6];
+    SceneNodeArray hiddenObjectNodes;
+    SceneNodeArray exclusiveObjectNodes;
+};
+
+} // namespace Types
+} // namespace Diorama

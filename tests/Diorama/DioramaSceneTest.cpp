@@ -1,0 +1,481 @@
+// The loader object and the scene root: finding and parsing the scene text, failures, the version check,
+// scene manager creation, resource locations, the event order, default lighting and release.
+#include "DioramaScene.h"
+
+#include "DioramaModel.h"
+#include "HeadlessOgre.h"
+#include "SceneLoading.h"
+#include "ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using Diorama::DioramaScene;
+using orvane_test::ExpectedOgreFailure;
+using orvane_test::ExpectOgreFailure;
+
+class DioramaSceneTest : public orvane_test::SceneLoaderTest {};
+
+TEST_F(DioramaSceneTest, XmlTextLoadsNestedNodesWithTransformsUnderTheRootNode) {
+    LoadText(R"(<scene formatVersion="1.0" author="me" unitsPerMeter="2.5" unitType="meter">
+      <nodes>
+        <node name="outer"><position x="1" y="2" z="3"/><scale x="2" y="2" z="2"/>
+          <node name="inner"><rotation qw="0" qx="0" qy="1" qz="0"/></node>
+          <node/>
+        </node>
+      </nodes>
+    </scene>)");
+
+    Ogre::SceneNode* outer = sceneManager->getSceneNode("outer");
+    Ogre::SceneNode* inner = sceneManager->getSceneNode("inner");
+    EXPECT_EQ(outer->getParentSceneNode(), sceneManager->getRootSceneNode());
+    EXPECT_EQ(inner->getParentSceneNode(), outer);
+    EXPECT_EQ(outer->numChildren(), 2u); // the unnamed node too
+    EXPECT_EQ(outer->getPosition(), Ogre::Vector3(1, 2, 3));
+    EXPECT_EQ(outer->getScale(), Ogre::Vector3(2, 2, 2));
+    EXPECT_EQ(inner->getOrientation(), Ogre::Quaternion(0, 0, 1, 0));
+    // A still node keeps its transform as its initial state.
+    EXPECT_EQ(outer->getInitialPosition(), Ogre::Vector3(1, 2, 3));
+
+    EXPECT_EQ(loader.GetSceneManager(), sceneManager);
+    EXPECT_EQ(loader.GetRootNode(), sceneManager->getRootSceneNode());
+    EXPECT_FLOAT_EQ(loader.GetUnitsPerMeter(), 2.5f);
+    EXPECT_EQ(loader.GetUnitType(), "meter");
+    EXPECT_EQ(loader.GetUpAxis(), Diorama::Types::UP_AXIS_Y);
+    EXPECT_EQ(events.openedFileName, "");
+    EXPECT_EQ(loader.GetBaseResourceLocation(), "");
+    EXPECT_TRUE(loader.GetResourceLocations().empty());
+}
+
+TEST_F(DioramaSceneTest, NodesGoUnderTheCallersRootNodeAndTheRootElementMayHaveAnyName) {
+    Ogre::SceneNode* holder = sceneManager->getRootSceneNode()->createChildSceneNode("holder");
+    loader.Load(R"(<anything upAxis="Z"><nodes><node name="a"/></nodes></anything>)", nullptr,
+                DioramaScene::LOAD_FROM_XML_TEXT, sceneManager, holder, nullptr, Ogre::RGN_DEFAULT);
+    EXPECT_EQ(sceneManager->getSceneNode("a")->getParentSceneNode(), holder);
+    EXPECT_EQ(loader.GetUpAxis(), Diorama::Types::UP_AXIS_Z);
+    EXPECT_EQ(loader.GetUpVector(), Ogre::Vector3::UNIT_Z);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Failures of the load path: each with its exception class, number, description and source.
+
+struct LoadFailureCase {
+    const char* name;
+    const char* xml;
+    ExpectedOgreFailure expected;
+    bool insideScene; // the failure happens after StartedLoadingScene
+};
+
+class DioramaSceneFailureTest : public orvane_test::SceneLoaderTest,
+                                public ::testing::WithParamInterface<LoadFailureCase> {};
+
+TEST_P(DioramaSceneFailureTest, FailsWithItsOwnExceptionAndReportsTheFailedLoadOnce) {
+    const LoadFailureCase& failure = GetParam();
+    ExpectOgreFailure([&] { LoadText(failure.xml); }, failure.expected);
+    if (failure.insideScene) {
+        EXPECT_EQ(events.Starting("StartedLoadingScene").size(), 1u);
+        EXPECT_EQ(events.events.back(), "FinishedLoadingScene:false");
+        EXPECT_EQ(events.Starting("FinishedLoadingScene").size(), 1u);
+    } else {
+        EXPECT_EQ(events.events, std::vector<std::string>{"OpeningSceneFile"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadFailures, DioramaSceneFailureTest,
+    ::testing::Values(
+        LoadFailureCase{"MalformedXml",
+                        "<scene><nodes></scene>",
+                        {&typeid(Ogre::InvalidParametersException),
+                         "There was an error parsing the scene XML content: Error reading end tag.",
+                         "DioramaScene::Load"},
+                        false},
+        LoadFailureCase{"EmptyText",
+                        "",
+                        {&typeid(Ogre::InvalidParametersException),
+                         "There was an error parsing the scene XML content: Error document empty.",
+                         "DioramaScene::Load"},
+                        false},
+        LoadFailureCase{"NoElement",
+                        "<?xml version=\"1.0\"?><!-- nothing -->",
+                        {&typeid(Ogre::InvalidParametersException),
+                         "There was an error parsing the scene XML content: the document has no root element",
+                         "DioramaScene::Load"},
+                        false},
+        LoadFailureCase{
+            "TooNewOgreVersion",
+            R"(<scene minOgreVersion="1.8.0"><nodes><node name="never"/></nodes></scene>)",
+            {&typeid(Ogre::UnimplementedException),
+             "The scene file's required Ogre version (1.8) is not supported by the Ogre version this "
+             "viewer uses ( 1.7.4)",
+             "DioramaScene::LoadScene"},
+            true},
+        LoadFailureCase{"DuplicateObjectName",
+                        R"(<scene><nodes><node name="n"><light/><light/></node></nodes></scene>)",
+                        {&typeid(Ogre::ItemIdentityException), "Duplicate object name: n",
+                         "DioramaScene::GetNewObjectName"},
+                        true},
+        LoadFailureCase{"InvalidUpAxis",
+                        R"(<scene upAxis="x"/>)",
+                        {&typeid(Ogre::InvalidParametersException), "Invalid up axis specified: x",
+                         "DioramaUtilities::ParseUpAxis"},
+                        true},
+        LoadFailureCase{"InvalidLightType",
+                        R"(<scene><light name="l" type=" spot"/></scene>)",
+                        {&typeid(Ogre::InvalidParametersException), "Invalid light type specified:  spot",
+                         "DioramaUtilities::ParseLightType"},
+                        true},
+        LoadFailureCase{
+            "InvalidTransformSpace",
+            R"(<scene><nodes><node name="n"><lookTarget nodeName="n" relativeTo="up"/></node></nodes></scene>)",
+            {&typeid(Ogre::InvalidParametersException), "Invalid transform space specified: up",
+             "DioramaUtilities::ParseTransformSpace"},
+            true},
+        LoadFailureCase{"ModelFileMissing",
+                        R"(<scene><nodes><node name="n" modelFile="missing.model"/></nodes></scene>)",
+                        {&typeid(Ogre::FileNotFoundException), "Could not open XML file: missing.model",
+                         "DioramaUtilities::LoadXmlDocument"},
+                        true}),
+    [](const ::testing::TestParamInfo<LoadFailureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DioramaSceneTest, WhatAFailedLoadCreatedStaysAndTheNextLoadCanSucceed) {
+    EXPECT_THROW(LoadText(R"(<scene><nodes><node name="kept"><light/><light/></node></nodes></scene>)"),
+                 Ogre::ItemIdentityException);
+    EXPECT_TRUE(sceneManager->hasSceneNode("kept"));
+    EXPECT_TRUE(sceneManager->hasLight("kept"));
+
+    events.events.clear();
+    LoadText(R"(<scene><nodes><node name="later"/></nodes></scene>)");
+    EXPECT_EQ(events.events.back(), "FinishedLoadingScene:true");
+}
+
+struct VersionCase {
+    const char* name;
+    const char* minOgreVersion;
+    bool loads;
+};
+
+class DioramaSceneVersionTest : public orvane_test::SceneLoaderTest,
+                                public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(DioramaSceneVersionTest, RefusesOnlyScenesForAnOgreNewerThan174) {
+    const VersionCase& version = GetParam();
+    const std::string xml = std::string("<scene minOgreVersion=\"") + version.minOgreVersion + "\"/>";
+    if (version.loads) {
+        EXPECT_NO_THROW(LoadText(xml));
+    } else {
+        ExpectOgreFailure([&] { LoadText(xml); },
+                          {&typeid(Ogre::UnimplementedException),
+                           "The scene file's required Ogre version (" +
+                               Diorama::Version(version.minOgreVersion).ToString() +
+                               ") is not supported by the Ogre version this viewer uses ( 1.7.4)",
+                           "DioramaScene::LoadScene"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MinOgreVersions, DioramaSceneVersionTest,
+    ::testing::Values(VersionCase{"Absent", "", true}, VersionCase{"V1_7", "1.7", true},
+                      VersionCase{"V1_7_0", "1.7.0", true}, VersionCase{"V1_7_4", "1.7.4", true},
+                      VersionCase{"V0_9", "0.9", true}, VersionCase{"V1_7_5", "1.7.5", false},
+                      VersionCase{"V1_8", "1.8", false}, VersionCase{"V1_10_0", "1.10.0", false},
+                      VersionCase{"V2_0", "2.0", false}),
+    [](const ::testing::TestParamInfo<VersionCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Scene files on disk and resource locations.
+
+class DioramaSceneFileTest : public orvane_test::SceneLoaderTest {
+protected:
+    // The locations of the group in the order Ogre got them.
+    static std::vector<std::string> LocationsOf(const std::string& group) {
+        std::vector<std::string> names;
+        if (!Ogre::ResourceGroupManager::getSingleton().resourceGroupExists(group))
+            return names;
+        for (const auto& location : Ogre::ResourceGroupManager::getSingleton().getResourceLocationList(group))
+            names.push_back(location.archive->getName());
+        return names;
+    }
+
+    void LoadFile(const std::string& path, int options = 0, const std::string& group = "SceneFiles") {
+        loader.Load(path, nullptr, options, sceneManager, nullptr, &events, group);
+    }
+
+    orvane_test::ScratchDirectory scratch;
+};
+
+TEST_F(DioramaSceneFileTest, ResourceLocationsAreJoinedToTheSceneFolderAndRegisteredInNameOrder) {
+    std::filesystem::create_directories(scratch.Path() + "/textures");
+    std::filesystem::create_directories(scratch.Path() + "/models");
+    std::filesystem::create_directories(scratch.Path() + "/absolute");
+    const std::string absolute = scratch.Path() + "/absolute";
+    const std::string path = scratch.WriteFile("house.scene", R"(<scene>
+        <resourceLocations>
+          <resourceLocation name="textures" type="FileSystem"/>
+          <resourceLocation name="models" type="FileSystem" recursive="true"/>
+          <resourceLocation name="textures" type="Zip"/>
+          <other name="ignored"/>
+          <resourceLocation name=")" + absolute + R"(" type="FileSystem"/>
+        </resourceLocations>
+      </scene>)");
+
+    LoadFile(path);
+
+    const std::string folder = scratch.Path() + "/";
+    EXPECT_EQ(loader.GetBaseResourceLocation(), folder);
+    // Sorted by name: the absolute folder, the scene's own folder, models, textures.
+    std::vector<std::string> expected{absolute, folder, folder + "models", folder + "textures"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(LocationsOf("SceneFiles"), expected);
+    for (const DioramaScene::ResourceLocation& location : loader.GetResourceLocations()) {
+        EXPECT_TRUE(location.initialized) << location.name;
+        EXPECT_EQ(location.type, "FileSystem") << location.name; // the first type of "textures" won
+        EXPECT_EQ(location.recursive, location.name == folder + "models") << location.name;
+    }
+    EXPECT_EQ(events.openedFileName, "house.scene");
+    EXPECT_EQ(events.Starting("FinishedLoadingResourceLocations").size(), 1u);
+}
+
+TEST_F(DioramaSceneFileTest, ASceneFileWithoutLocationsStillRegistersItsOwnFolder) {
+    const std::string path = scratch.WriteFile("plain.scene", "<scene/>");
+    LoadFile(path);
+    EXPECT_EQ(LocationsOf("SceneFiles"), std::vector<std::string>{scratch.Path() + "/"});
+    EXPECT_EQ(events.Starting("StartedLoadingResourceLocations").size(), 1u);
+}
+
+TEST_F(DioramaSceneFileTest, MissingFileInAFolderFailsWithoutTryingTheResourceGroups) {
+    const std::string missing = scratch.Path() + "/missing.scene";
+    ExpectOgreFailure([&] { LoadFile(missing); },
+                      {&typeid(Ogre::FileNotFoundException), "Unable to read Diorama scene file: " + missing,
+                       "DioramaScene::Load"});
+    EXPECT_EQ(loader.GetBaseResourceLocation(), scratch.Path() + "/");
+}
+
+TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
+    const std::string path = scratch.WriteFile("broken.scene", "<scene><nodes></scene>");
+    ExpectOgreFailure([&] { LoadFile(path); },
+                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + path,
+                       "DioramaScene::Load"});
+    EXPECT_EQ(events.events, std::vector<std::string>{"OpeningSceneFile"});
+}
+
+TEST_F(DioramaSceneFileTest, ThroughResourceGroupsTheFileIsFoundByItsBareNameAndItsLocationsAreNotUsed) {
+    scratch.WriteFile("grouped.scene",
+                      R"(<scene><resourceLocations><resourceLocation name="x" type="FileSystem"/>
+        </resourceLocations><nodes><node name="fromGroup"/></nodes></scene>)");
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(scratch.Path(), "FileSystem",
+                                                                   "SceneFiles");
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("SceneFiles");
+
+    LoadFile(scratch.Path() + "/grouped.scene", DioramaScene::LOAD_THROUGH_RESOURCE_GROUPS);
+
+    EXPECT_TRUE(sceneManager->hasSceneNode("fromGroup"));
+    EXPECT_TRUE(loader.GetResourceLocations().empty());
+    EXPECT_EQ(LocationsOf("SceneFiles"), std::vector<std::string>{scratch.Path()});
+    // The element is there, so both events come, but nothing is registered.
+    EXPECT_EQ(events.Starting("StartedLoadingResourceLocations").size(), 1u);
+    EXPECT_EQ(events.Starting("FinishedLoadingResourceLocations").size(), 1u);
+}
+
+TEST_F(DioramaSceneFileTest, BareNameNotOnDiskIsLookedUpInTheResourceGroups) {
+    ExpectOgreFailure([&] { LoadFile("no-such-scene-anywhere.scene"); },
+                      {&typeid(Ogre::FileNotFoundException),
+                       "Could not open XML file: no-such-scene-anywhere.scene",
+                       "DioramaUtilities::LoadXmlDocument"});
+}
+
+TEST_F(DioramaSceneFileTest, SkippingResourceLocationsRegistersNothingAndReportsNothing) {
+    const std::string path = scratch.WriteFile("skip.scene", R"(<scene><resourceLocations>
+        <resourceLocation name="a" type="FileSystem"/></resourceLocations></scene>)");
+    LoadFile(path, DioramaScene::LOAD_SKIP_RESOURCE_LOCATIONS);
+    EXPECT_TRUE(LocationsOf("SceneFiles").empty());
+    EXPECT_TRUE(events.Starting("StartedLoadingResourceLocations").empty());
+}
+
+TEST_F(DioramaSceneFileTest, XmlTextWithoutLocationsElementHasNoResourceLocationEvents) {
+    LoadText("<scene/>");
+    EXPECT_TRUE(events.Starting("StartedLoadingResourceLocations").empty());
+}
+
+TEST_F(DioramaSceneFileTest, OpeningSceneFileMayRedirectTheFileAndTheGroup) {
+    struct Redirect : orvane_test::EventLog {
+        void OpeningSceneFile(Diorama::DioramaScene*, String& fileName, String& group) override {
+            fileName = "real.scene";
+            group = "Redirected";
+        }
+    } redirect;
+    scratch.WriteFile("real.scene", R"(<scene><nodes><node name="real"/></nodes></scene>)");
+    loader.Load(scratch.Path() + "/asked.scene", nullptr, 0, sceneManager, nullptr, &redirect, "SceneFiles");
+    EXPECT_TRUE(sceneManager->hasSceneNode("real"));
+    EXPECT_EQ(LocationsOf("Redirected"), std::vector<std::string>{scratch.Path() + "/"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The order of events, the scene manager, default lighting, bookkeeping.
+
+TEST_F(DioramaSceneFileTest, CallbackSeesTheRootsStepsInOrder) {
+    const std::string path = scratch.WriteFile("order.scene", R"(<scene id="ordered">
+        <nodes><node name="second"/></nodes>
+        <camera name="cam"/>
+        <userData>hello</userData>
+        <userDataReference id="ref"/>
+        <light name="sun"/>
+        <nodes><node name="third"/></nodes>
+      </scene>)");
+    loader.Load(path, nullptr, 0, nullptr, nullptr, &events, "SceneFiles");
+
+    const std::vector<std::string> expected{"OpeningSceneFile",
+                                            "StartedLoadingScene",
+                                            "CreatedSceneManager",
+                                            "LoadedSceneUserData:ref/hello",
+                                            "StartedLoadingResourceLocations",
+                                            "FinishedLoadingResourceLocations",
+                                            "StartedCreatingNode:second",
+                                            "FinishedCreatingNode:second",
+                                            "UpdatedLoadProgress",
+                                            "HandleObjectExtraData",
+                                            "CreatedCamera:cam",
+                                            "HandleObjectExtraData",
+                                            "CreatedLight:sun",
+                                            "StartedCreatingNode:third",
+                                            "FinishedCreatingNode:third",
+                                            "UpdatedLoadProgress",
+                                            "FinishedLoadingScene:true"};
+    EXPECT_EQ(events.events, expected);
+
+    Ogre::SceneManager* created = loader.GetSceneManager();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->getName(), "ordered");
+    EXPECT_EQ(created->getTypeName(), "DefaultSceneManager");
+    EXPECT_EQ(loader.GetSceneExtraData().id, "ordered");
+    // Scene-level objects hang on no node.
+    EXPECT_FALSE(created->getCamera("cam")->isAttached());
+    EXPECT_FALSE(created->getLight("sun")->isAttached());
+    // Without externals the root reports at most one half.
+    EXPECT_FLOAT_EQ(events.progress.back(), 0.5f);
+    loader.Destroy();
+    Ogre::Root::getSingleton().destroySceneManager(created);
+}
+
+TEST_F(DioramaSceneTest, SceneManagerIsCreatedFromTheKeywordOrTheTypeNameOnlyWhenNoneIsGiven) {
+    DioramaScene byKeyword;
+    byKeyword.Load(R"(<scene id="byKeyword" sceneManager="ExteriorClose"/>)", nullptr,
+                   DioramaScene::LOAD_FROM_XML_TEXT, nullptr, nullptr, nullptr, Ogre::RGN_DEFAULT);
+    // No octree plug-in is loaded here, so the exterior scene falls back to the default scene manager.
+    EXPECT_EQ(byKeyword.GetSceneManager()->getTypeName(), "DefaultSceneManager");
+    Ogre::Root::getSingleton().destroySceneManager(byKeyword.GetSceneManager());
+
+    DioramaScene byTypeName;
+    EXPECT_THROW(byTypeName.Load(R"(<scene sceneManager="NoSuchSceneManager"/>)", nullptr,
+                                 DioramaScene::LOAD_FROM_XML_TEXT, nullptr, nullptr, nullptr,
+                                 Ogre::RGN_DEFAULT),
+                 Ogre::ItemIdentityException);
+
+    // With the caller's scene manager the attribute is not even read.
+    LoadText(R"(<scene sceneManager="NoSuchSceneManager"/>)");
+    EXPECT_TRUE(events.Starting("CreatedSceneManager").empty());
+}
+
+TEST_F(DioramaSceneTest, DefaultLightingOnlyForScenesWithoutLightsOfItsOwn) {
+    LoadText(R"(<scene><nodes><node name="n"/></nodes></scene>)", DioramaScene::LOAD_DEFAULT_LIGHTING);
+    ASSERT_TRUE(sceneManager->hasLight("__defaultDirectionalLight"));
+
+    Ogre::SceneManager* lit = orvane_test::HeadlessOgre::Instance().CreateSceneManager();
+    DioramaScene litLoader;
+    litLoader.Load(R"(<scene><light name="own"/></scene>)", nullptr,
+                   DioramaScene::LOAD_FROM_XML_TEXT | DioramaScene::LOAD_DEFAULT_LIGHTING, lit, nullptr,
+                   nullptr, Ogre::RGN_DEFAULT);
+    EXPECT_FALSE(lit->hasLight("__defaultDirectionalLight"));
+
+    // A light the options skip does not count as the scene's own.
+    DioramaScene skippedLoader;
+    skippedLoader.Load(R"(<scene><light name="skipped"/></scene>)", nullptr,
+                       DioramaScene::LOAD_FROM_XML_TEXT | DioramaScene::LOAD_DEFAULT_LIGHTING |
+                           DioramaScene::LOAD_SKIP_UNATTACHED_LIGHTS,
+                       lit, nullptr, nullptr, Ogre::RGN_DEFAULT);
+    EXPECT_FALSE(lit->hasLight("skipped"));
+    EXPECT_TRUE(lit->hasLight("__defaultDirectionalLight"));
+    orvane_test::HeadlessOgre::Instance().DestroySceneManager(lit);
+}
+
+TEST_F(DioramaSceneTest, DestroyReleasesTheBookkeepingAndLeavesTheSceneInOgre) {
+    orvane_test::MakeBoxMesh("destroy.mesh", Ogre::Vector3(1, 1, 1));
+    LoadText(R"(<scene><nodes><node name="n" id="node-id">
+        <entity name="e" meshFile="destroy.mesh"/>
+        <animations><animation name="spin" length="1"><keyframe time="0"/></animation></animations>
+      </node></nodes></scene>)");
+    ASSERT_FALSE(loader.GetAllObjectExtraData().empty());
+    ASSERT_FALSE(loader.GetAnimationStates().empty());
+
+    loader.Destroy();
+
+    EXPECT_TRUE(loader.GetAllObjectExtraData().empty());
+    EXPECT_TRUE(loader.GetAnimationStates().empty());
+    EXPECT_TRUE(loader.GetModelMap().empty());
+    EXPECT_EQ(loader.GetBaseResourceLocation(), "");
+    EXPECT_TRUE(sceneManager->hasSceneNode("n"));
+    EXPECT_TRUE(sceneManager->hasEntity("e"));
+    EXPECT_TRUE(sceneManager->hasAnimationState("spin"));
+}
+
+TEST_F(DioramaSceneTest, ExtraDataIsFiledByObjectOrNodeAndForgottenOnRequest) {
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode("filed");
+    Ogre::Light* light = sceneManager->createLight("filedLight");
+
+    Ogre::SharedPtr<Diorama::Types::ObjectExtraData> nowhere(new Diorama::Types::ObjectExtraData);
+    loader.HandleNewObjectExtraData(nowhere);
+    EXPECT_TRUE(loader.GetAllObjectExtraData().empty());
+    EXPECT_TRUE(loader.GetAllNodeObjectExtraData().empty());
+
+    Ogre::SharedPtr<Diorama::Types::ObjectExtraData> first(new Diorama::Types::ObjectExtraData);
+    first->object = light;
+    Ogre::SharedPtr<Diorama::Types::ObjectExtraData> second(new Diorama::Types::ObjectExtraData);
+    second->object = light;
+    Ogre::SharedPtr<Diorama::Types::ObjectExtraData> ofNode(new Diorama::Types::ObjectExtraData);
+    ofNode->node = node;
+    loader.HandleNewObjectExtraData(first);
+    loader.HandleNewObjectExtraData(second);
+    loader.HandleNewObjectExtraData(ofNode);
+    EXPECT_EQ(loader.GetObjectExtraData(light), second.get());
+    EXPECT_EQ(loader.GetObjectExtraData(static_cast<const Ogre::Node*>(node)), ofNode.get());
+
+    loader.DestroyedObject(light);
+    loader.DestroyedSceneNode(node);
+    EXPECT_EQ(loader.GetObjectExtraData(light), nullptr);
+    EXPECT_EQ(loader.GetObjectExtraData(static_cast<const Ogre::Node*>(node)), nullptr);
+}
+
+TEST_F(DioramaSceneTest, NamePrefixesApplyToNodesObjectsAnimationsAndNodeLookups) {
+    loader.SetNamePrefix("obj_", DioramaScene::OBJECT_NAME_PREFIX);
+    loader.SetNamePrefix("node_", DioramaScene::NODE_NAME_PREFIX | DioramaScene::NODE_ANIMATION_NAME_PREFIX);
+    LoadText(R"(<scene><nodes>
+        <node name="a"><light/><animations><animation name="walk"/></animations></node>
+        <node><camera name="c"/></node>
+      </nodes></scene>)");
+    EXPECT_TRUE(sceneManager->hasSceneNode("node_a"));
+    EXPECT_TRUE(sceneManager->hasLight("obj_node_a")); // unnamed: the prefixed node name, prefixed again
+    EXPECT_TRUE(sceneManager->hasCamera("obj_c"));
+    EXPECT_TRUE(sceneManager->hasAnimation("node_walk"));
+    EXPECT_EQ(loader.GetSceneNode("a", false), sceneManager->getSceneNode("node_a"));
+    EXPECT_EQ(loader.GetSceneNode("node_a", true), sceneManager->getSceneNode("node_a"));
+    // A node without a name under a node prefix is named by the prefix alone.
+    EXPECT_TRUE(sceneManager->hasSceneNode("node_"));
+}
+
+TEST(DioramaOneRenderWindowTest, YieldsItsWindowOnceAndNothingForNull) {
+    Ogre::RenderWindow* window = reinterpret_cast<Ogre::RenderWindow*>(0x1);
+    Diorama::DioramaOneRenderWindow one(window);
+    ASSERT_TRUE(one.Start());
+    EXPECT_EQ(one.GetCurrent(), window);
+    EXPECT_EQ(one.GetCurrent(), nullptr);
+    EXPECT_FALSE(one.MoveNext());
+
+    Diorama::DioramaOneRenderWindow none(nullptr);
+    EXPECT_FALSE(none.Start());
+    EXPECT_EQ(none.GetCurrent(), nullptr);
+}
+
+} // namespace

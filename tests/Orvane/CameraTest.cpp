@@ -1,0 +1,201 @@
+#include "Camera.h"
+
+#include "FakeClock.h"
+#include "MersenneTwister.h"
+#include "PSOSolver.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using G3D::AABox;
+using G3D::Vector2;
+using G3D::Vector3;
+using Orvane::Camera;
+
+namespace {
+
+// Position and look-at bounds (0, 0, 0)–(10, 10, 10), roll −180..180, vertical fov 30..60, and a
+// 800 × 600 viewport.
+void bound(Camera& c) {
+    c.parametersRange.positionBounds = AABox(Vector3(0, 0, 0), Vector3(10, 10, 10));
+    c.parametersRange.lookAtBounds = AABox(Vector3(0, 0, 0), Vector3(10, 10, 10));
+    c.parametersRange.rollBounds = Vector2(-180, 180);
+    c.parametersRange.fovyBounds = Vector2(30, 60);
+    c.viewport = G3D::Rect2D::xywh(0, 0, 800, 600);
+}
+
+struct SpaceCase {
+    const char* name;
+    float p[8];
+    bool inside;
+};
+
+class CameraSearchSpace : public testing::TestWithParam<SpaceCase> {};
+
+} // namespace
+
+TEST_P(CameraSearchSpace, BoundsIncludeTheirEnds) {
+    Camera c;
+    bound(c);
+    float p[8];
+    std::copy(GetParam().p, GetParam().p + 8, p);
+    EXPECT_EQ(c.inSearchSpace(p), GetParam().inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraSearchSpace,
+                         testing::Values(SpaceCase{"OnTheBoundary", {10, 0, 5, 5, 5, 5, 0, 45}, true},
+                                         SpaceCase{"JustOutside", {10.0001f, 0, 5, 5, 5, 5, 0, 45}, false},
+                                         SpaceCase{"LookAtOutside", {1, 1, 1, 5, -0.001f, 5, 0, 45}, false},
+                                         SpaceCase{"RollOutside", {1, 1, 1, 5, 5, 5, 181, 45}, false},
+                                         SpaceCase{"FovAtItsEnds", {1, 1, 1, 5, 5, 5, -180, 60}, true},
+                                         SpaceCase{"FovOutside", {1, 1, 1, 5, 5, 5, 0, 29}, false}),
+                         orvane_test::CaseName());
+
+TEST(Camera, NaNInAnyComponentIsOutside) {
+    Camera c;
+    bound(c);
+    for (int k = 0; k < 8; ++k) {
+        float p[8] = {5, 5, 5, 5, 5, 5, 0, 45};
+        ASSERT_TRUE(c.inSearchSpace(p));
+        p[k] = NAN;
+        EXPECT_FALSE(c.inSearchSpace(p)) << "component " << k;
+    }
+}
+
+TEST(Camera, WithoutAProblemNothingIsInTheSearchSpace) {
+    Camera c;
+    float p[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(c.inSearchSpace(p));
+    MTRand rng(5u);
+    c.randomCandidate(p, &rng);
+    EXPECT_TRUE(std::isnan(p[0]));
+    EXPECT_TRUE(std::isnan(p[5]));
+    EXPECT_EQ(c.totalWeight, 0.0f);
+    EXPECT_EQ(c.targets.size(), 0);
+    EXPECT_TRUE(c.viewport.isEmpty());
+    EXPECT_TRUE(std::isnan(c.getAspectRatio()));
+}
+
+TEST(Camera, MaxRangeIgnoresEmptyBoxes) {
+    Orvane::CameraParametersRange r;
+    r.positionBounds = AABox(Vector3(0, 0, 0), Vector3(2, 1, 1));
+    r.rollBounds = Vector2(0, 0);
+    r.fovyBounds = Vector2(30, 60);
+    EXPECT_EQ(r.getMaxRange(), 30.0f);
+    r.fovyBounds = Vector2(30, 31);
+    EXPECT_EQ(r.getMaxRange(), 2.0f);
+    EXPECT_EQ(Orvane::CameraParametersRange().getMaxRange(), 0.0f);
+}
+
+TEST(Camera, RandomCandidateDrawsEightValuesWithinTheBounds) {
+    Camera c;
+    bound(c);
+    c.parametersRange.positionBounds = AABox(Vector3(1, 2, 3), Vector3(1, 2, 3)); // a single point
+    MTRand rng(11u);
+    MTRand shadow(rng);
+    float p[8];
+    c.randomCandidate(p, &rng);
+    EXPECT_EQ(p[0], 1.0f);
+    EXPECT_EQ(p[1], 2.0f);
+    EXPECT_EQ(p[2], 3.0f);
+    for (int k = 0; k < 8; ++k) {
+        shadow();
+    }
+    EXPECT_EQ(shadow.randInt(), rng.randInt());
+    for (int i = 0; i < 200; ++i) {
+        c.randomCandidate(p, &rng);
+        EXPECT_TRUE(c.inSearchSpace(p));
+    }
+}
+
+TEST(Camera, ApplyingAVectorSetsPositionLookAtVerticalFovAndClipPlanes) {
+    Camera c;
+    bound(c);
+    float p[8] = {5, 5, 10, 5, 5, 0, 0, 60};
+    c.applyParameters(p);
+    EXPECT_EQ(c.position(), Vector3(5, 5, 10));
+    EXPECT_APPROX(Vector3(0, 0, -1), c.viewDirection());
+    EXPECT_EQ(c.fieldOfViewDirection(), G3D::VERTICAL);
+    EXPECT_EQ(c.fieldOfViewAngle(), 60.0f * 3.1415927f / 180.0f);
+    EXPECT_EQ(c.clipPlanes.size(), 6);
+    EXPECT_TRUE(c.insideFrustum(Vector3(5, 5, 0)));
+    EXPECT_FALSE(c.insideFrustum(c.position())); // behind the near plane
+    EXPECT_FALSE(c.insideFrustum(Vector3(5, 5, 11)));
+    EXPECT_FALSE(c.insideFrustum(Vector3(NAN, 5, 0)));
+}
+
+TEST(Camera, InsideFrustumWithoutPlanesIsTrue) {
+    Camera c;
+    EXPECT_TRUE(c.insideFrustum(Vector3(1e9f, -3, 2)));
+}
+
+TEST(Camera, RollIsNeverApplied) {
+    Camera a, b;
+    bound(a);
+    bound(b);
+    float p[8] = {1, 2, 3, 7, 4, 9, -90, 40};
+    float q[8] = {1, 2, 3, 7, 4, 9, 135, 40};
+    a.applyParameters(p);
+    b.applyParameters(q);
+    EXPECT_EQ(a.coordinateFrame(), b.coordinateFrame());
+    ASSERT_EQ(a.clipPlanes.size(), b.clipPlanes.size());
+    for (int i = 0; i < a.clipPlanes.size(); ++i) {
+        EXPECT_EQ(a.clipPlanes[i].normal, b.clipPlanes[i].normal);
+        EXPECT_EQ(a.clipPlanes[i].distance, b.clipPlanes[i].distance);
+    }
+    EXPECT_EQ(a.evaluateSatisfaction(p, -20.0f), b.evaluateSatisfaction(q, -20.0f));
+}
+
+TEST(Camera, LookingStraightDownStillGivesAValidFrame) {
+    Camera c;
+    bound(c);
+    float p[8] = {5, 10, 5, 5, 0, 5, 0, 45};
+    c.applyParameters(p);
+    EXPECT_FALSE(c.coordinateFrame().rotation.column(0).isNaN());
+    EXPECT_APPROX(Vector3(0, -1, 0), c.viewDirection());
+    EXPECT_APPROX(Vector3(1, 0, 0), c.coordinateFrame().upVector());
+    EXPECT_TRUE(c.insideFrustum(Vector3(5, 1, 5)));
+}
+
+TEST(Camera, AccessorsCopyTheBounds) {
+    Camera c;
+    bound(c);
+    EXPECT_EQ(c.getPositionBounds(), c.parametersRange.positionBounds);
+    EXPECT_EQ(c.getLookAtBounds(), c.parametersRange.lookAtBounds);
+    EXPECT_EQ(c.getRollBounds(), Vector2(-180, 180));
+    EXPECT_EQ(c.getFOVYBounds(), Vector2(30, 60));
+    EXPECT_EQ(c.getMaxParametersRange(), 360.0f);
+    EXPECT_APPROX(800.0f / 600.0f, c.getAspectRatio());
+}
+
+TEST(Camera, SearchNeedsASharedOwner) {
+    Camera onStack;
+    onStack.solver = std::make_shared<Orvane::PSOSolver>();
+    EXPECT_THROW(onStack.searchOptimal(10.0f, 0.5f), std::bad_weak_ptr);
+    std::unique_ptr<Camera> plain(new Camera());
+    plain->solver = onStack.solver;
+    EXPECT_THROW(plain->searchOptimal(10.0f, 0.5f), std::bad_weak_ptr);
+    EXPECT_FALSE(onStack.solver->evaluator); // nothing happened before the failure
+}
+
+TEST(Camera, SearchWithoutPropertiesEndsAtTheFirstEvaluationAndShowsItsView) {
+    orvane_test::FakeClock clock;
+    auto camera = std::make_shared<Camera>();
+    bound(*camera);
+    auto solver = std::make_shared<Orvane::PSOSolver>();
+    float params[6] = {10, 2, 2, 0.9f, 0.4f, 1.0f};
+    solver->setSolverParameters(params);
+    camera->solver = solver;
+    // No properties: total weight 0, every in-space view scores 0, and the goal 0.5 × 0 is reached at
+    // once.
+    EXPECT_EQ(camera->searchOptimal(100.0f, 0.5f), 0.0f);
+    EXPECT_EQ(solver->evaluator.get(), static_cast<Orvane::SolverEvaluator*>(camera.get()));
+    EXPECT_EQ(solver->stopReason, Orvane::Solver::STOP_GOAL_REACHED);
+    const float* best = solver->candidates[solver->bestIndex].bestPosition;
+    EXPECT_EQ(camera->position(), Vector3(best[0], best[1], best[2]));
+    solver->evaluator.reset(); // camera and solver keep each other alive otherwise
+}

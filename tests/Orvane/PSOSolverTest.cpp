@@ -1,0 +1,164 @@
+#include "PSOSolver.h"
+
+#include "AnalyticEvaluator.h"
+#include "FakeClock.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using Orvane::PSOSolver;
+using orvane_test::AnalyticEvaluator;
+using orvane_test::FakeClock;
+
+namespace {
+
+void setParameters(PSOSolver& s, float particles, float c1, float c2, float wInit, float wEnd,
+                   float randomFraction) {
+    float p[6] = {particles, c1, c2, wInit, wEnd, randomFraction};
+    s.setSolverParameters(p);
+}
+
+// A solver with two particles placed by hand: particle 0 holds the swarm's best.
+struct TwoParticles {
+    TwoParticles() {
+        setParameters(solver, 2, 1.5f, 2.5f, 0.7f, 0.7f, 1.0f);
+        solver.candidates.resize(2);
+        solver.bestIndex = 0;
+        solver.w = 0.7f;
+        for (int k = 0; k < 8; ++k) {
+            solver.candidates[0].bestPosition[k] = 10.0f + k;
+            solver.candidates[1].position[k] = 1.0f * k;
+            solver.candidates[1].bestPosition[k] = 2.0f * k;
+            solver.candidates[1].velocity[k] = 0.5f;
+        }
+        unsigned long key[1] = {99};
+        solver.rng.seed(key, 1);
+    }
+    PSOSolver solver;
+};
+
+} // namespace
+
+TEST(PSOSolver, ParametersAreReadInOrderAndTheCountTruncated) {
+    PSOSolver s;
+    EXPECT_EQ(s.numCandidates, 0);
+    EXPECT_EQ(s.c1, 0.0f);
+    setParameters(s, 20.7f, 2, 2, 0.9f, 0.4f, 0.5f);
+    EXPECT_EQ(s.numCandidates, 20);
+    EXPECT_EQ(s.c1, 2.0f);
+    EXPECT_EQ(s.c2, 2.0f);
+    EXPECT_EQ(s.wInit, 0.9f);
+    EXPECT_EQ(s.wEnd, 0.4f);
+    EXPECT_EQ(s.randomFraction, 0.5f);
+}
+
+TEST(PSOSolver, InertiaFallsOverEightyFivePercentOfTheBudgetThenHolds) {
+    PSOSolver s;
+    setParameters(s, 10, 2, 2, 0.9f, 0.4f, 0.5f);
+    s.initSolverParameters(1000.0f);
+    EXPECT_EQ(s.w, 0.9f);
+    EXPECT_EQ(s.decayTime, 850.0f);
+    EXPECT_APPROX_TOL(0.5f / 850.0f, s.decaySlope, 1e-9f);
+    s.elapsedTime = 425.0f;
+    EXPECT_APPROX(0.65f, s.updateWeight());
+    s.elapsedTime = 850.0f; // still within the decay time
+    EXPECT_APPROX(0.4f, s.updateWeight());
+    s.elapsedTime = 800.0f;
+    const float last = s.updateWeight();
+    s.elapsedTime = 900.0f;
+    EXPECT_EQ(s.updateWeight(), last);
+    EXPECT_FALSE(std::isnan(last));
+}
+
+TEST(PSOSolver, EqualInertiaBoundsKeepTheWeightConstant) {
+    PSOSolver s;
+    setParameters(s, 10, 2, 2, 0.6f, 0.6f, 0.5f);
+    s.initSolverParameters(100.0f);
+    for (float t : {0.0f, 30.0f, 84.9f, 99.0f}) {
+        s.elapsedTime = t;
+        EXPECT_EQ(s.updateWeight(), 0.6f);
+    }
+}
+
+TEST(PSOSolver, MoveDrawsSixteenValuesAndFollowsTheUpdateRule) {
+    TwoParticles t;
+    MTRand draws(t.solver.rng);
+    const Orvane::Candidate before = t.solver.candidates[1];
+    t.solver.updateCandidate(1);
+    const Orvane::Candidate& after = t.solver.candidates[1];
+    for (int k = 0; k < 8; ++k) {
+        const double r1 = draws(), r2 = draws();
+        const double v = 0.7f * before.velocity[k] +
+                         (before.bestPosition[k] - before.position[k]) * (1.5f * r1) +
+                         (t.solver.candidates[0].bestPosition[k] - before.position[k]) * (2.5f * r2);
+        EXPECT_APPROX_TOL(static_cast<float>(v), after.velocity[k], 1e-5f) << "dimension " << k;
+        EXPECT_EQ(after.position[k], before.position[k] + after.velocity[k]);
+    }
+    EXPECT_EQ(draws.randInt(), t.solver.rng.randInt()); // exactly 16 draws taken
+}
+
+TEST(PSOSolver, ParticleAtItsOwnAndTheSwarmsBestWithoutVelocityStays) {
+    TwoParticles t;
+    Orvane::Candidate& c = t.solver.candidates[0];
+    for (int k = 0; k < 8; ++k) {
+        c.position[k] = c.bestPosition[k];
+        c.velocity[k] = 0.0f;
+    }
+    const Orvane::Candidate before = c;
+    t.solver.updateCandidate(0);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(c.position[k], before.position[k]);
+        EXPECT_EQ(c.velocity[k], 0.0f);
+    }
+}
+
+TEST(PSOSolver, NoParticleMovesInTheFirstSweepAndTheSearchNeverStopsOnRequest) {
+    FakeClock clock;
+    auto evaluator = std::make_shared<AnalyticEvaluator>();
+    evaluator->record = true;
+    PSOSolver s;
+    s.evaluator = evaluator;
+    setParameters(s, 5, 2, 2, 0.9f, 0.4f, 1.0f);
+    s.maxIterations = 1;
+    s.searchOptimal(1000.0f, 2.0f, 1.0f);
+    ASSERT_EQ(evaluator->evaluations, 5);
+    for (int i = 0; i < 5; ++i) {
+        const Orvane::Candidate& c = s.candidates[i];
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(evaluator->evaluated[i][k], c.position[k]);
+            EXPECT_EQ(c.velocity[k], 0.0f);
+        }
+    }
+    s.maxIterations = 2;
+    s.searchOptimal(1000.0f, 2.0f, 1.0f);
+    float speed = 0;
+    for (const Orvane::Candidate& c : s.candidates) {
+        for (float v : c.velocity) {
+            speed += std::fabs(v);
+        }
+    }
+    EXPECT_GT(speed, 0.0f); // the second sweep moves particles
+    EXPECT_EQ(s.stopReason, Orvane::Solver::STOP_ITERATION_CAP);
+    EXPECT_TRUE(s.continueSearchCondition());
+}
+
+TEST(PSOSolver, SwarmConvergesOnASmoothProblem) {
+    // Every clock reading (one per evaluation) costs 10 µs: a 40 ms budget gives about 4000
+    // evaluations whatever the machine.
+    FakeClock clock;
+    clock.advancePerReading(10);
+    auto evaluator = std::make_shared<AnalyticEvaluator>();
+    evaluator->optimum = {{2, 7, 3, 8, 1, 6, 4, 9}};
+    PSOSolver s;
+    unsigned long key[1] = {7};
+    s.rng.seed(key, 1);
+    s.evaluator = evaluator;
+    setParameters(s, 20, 2, 2, 0.9f, 0.4f, 1.0f);
+    const Orvane::Candidate best = s.searchOptimal(40.0f, 0.99f, 1.0f);
+    EXPECT_GT(best.bestSatisfaction, 0.9f);
+    EXPECT_EQ(best.bestSatisfaction, evaluator->cone(best.bestPosition));
+    EXPECT_GT(s.iteration, 100);
+}
