@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,6 +169,7 @@ struct OutOfViewCase {
     float costA;
     int kindB;
     float costB;
+    friend std::ostream& operator<<(std::ostream& os, const OutOfViewCase& c) { return os << c.name; }
 };
 
 class OutOfViewWeight : public testing::TestWithParam<OutOfViewCase> {};
@@ -196,6 +198,7 @@ struct CutOffCase {
     std::string name;
     float threshold;
     float expected;
+    friend std::ostream& operator<<(std::ostream& os, const CutOffCase& c) { return os << c.name; }
 };
 
 class CutOff : public testing::TestWithParam<CutOffCase> {};

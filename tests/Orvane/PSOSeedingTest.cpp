@@ -1,5 +1,7 @@
 #include "PSOSolver.h"
 
+#include "Camera.h"
+
 #include "Property.h"
 #include "PropertyTestDoubles.h"
 
@@ -7,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -212,6 +215,7 @@ struct SizeGeometryCase {
     int measure;
     float s0, s1;           // a narrow interval of sizes
     float expectedDistance; // for a sphere of radius sqrt(0.75), fovy 40, aspect 2
+    friend std::ostream& operator<<(std::ostream& os, const SizeGeometryCase& c) { return os << c.name; }
 };
 
 class SizeSeedingGeometry : public testing::TestWithParam<SizeGeometryCase> {};
@@ -251,10 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Seeding, SizeSeedingGeometry,
                              return testCase.param.name;
                          });
 
-// Angle in degrees between the target's local axis and the direction to p.
-float degreesFromAxis(const StubTarget& t, const G3D::Vector3& p, int axis) {
-    const G3D::Vector3 v = (p - t.frame.translation).direction();
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, t.frame.rotation.column(axis).dot(v)))) * 180.0f / kPi;
+// What an orientation property measures with the camera at p (over the whole range of angles, so
+// that nothing is held): seeding must aim at that.
+float measuredFrom(const std::shared_ptr<StubTarget>& t, bool horizontal, const G3D::Vector3& p) {
+    auto probe = orientationProperty(horizontal, 1.0f, {0.0f, 180.0f}, {0.0f, 1.0f}, t);
+    auto camera = std::make_shared<Orvane::Camera>();
+    camera->setPosition(p);
+    return probe->value(camera.get());
 }
 
 TEST_F(Seeding, OrientationSeedsViewAnglesFromTheTargetsUpAxis) {
@@ -272,7 +279,7 @@ TEST_F(Seeding, OrientationSeedsViewAnglesFromTheTargetsUpAxis) {
                                  (centre - G3D::Vector3(20, 20, 20)).length());
     for (int i : indices) {
         const G3D::Vector3 p = positionOf(solver->candidates[i]);
-        const float angle = degreesFromAxis(*t, p, 1);
+        const float angle = measuredFrom(t, false, p);
         EXPECT_GE(angle, 30.0f - 1e-2f) << i;
         EXPECT_LE(angle, 40.0f + 1e-2f) << i;
         const float distance = (p - centre).length();
@@ -292,8 +299,7 @@ TEST_F(Seeding, HorizontalOrientationSeedsAnglesAroundTheUpAxisAtAnyHeight) {
     float lowest = 10.0f, highest = -10.0f;
     for (int i : indices) {
         const G3D::Vector3 p = positionOf(solver->candidates[i]);
-        // Around local Y from local Z, measured in the X-Z plane: 80 to 100 degrees puts p near +X.
-        const float around = std::atan2(p.x - centre.x, p.z - centre.z) * 180.0f / kPi;
+        const float around = measuredFrom(t, true, p);
         EXPECT_GE(around, 80.0f - 1e-2f) << i;
         EXPECT_LE(around, 100.0f + 1e-2f) << i;
         EXPECT_GE(p.y, 0.5f);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct SatCase {
     std::vector<float> x, y;
     float f;
     float expected;
+    friend std::ostream& operator<<(std::ostream& os, const SatCase& c) { return os << c.name; }
 };
 
 class SatisfactionFunction : public testing::TestWithParam<SatCase> {};
@@ -108,6 +110,7 @@ struct SizeCase {
     float area2;
     float lastAbscissa;
     float expected;
+    friend std::ostream& operator<<(std::ostream& os, const SizeCase& c) { return os << c.name; }
 };
 
 class SizeValue : public testing::TestWithParam<SizeCase> {};
@@ -179,6 +182,7 @@ struct RegionCase {
     int mode;
     G3D::Rect2D reference;
     G3D::Rect2D expected;
+    friend std::ostream& operator<<(std::ostream& os, const RegionCase& c) { return os << c.name; }
 };
 
 class RelativePositionRegion : public testing::TestWithParam<RegionCase> {};
@@ -234,6 +238,7 @@ struct OrientationCase {
     G3D::Vector3 offset;
     float lastAbscissa;
     float expectedDegrees;
+    friend std::ostream& operator<<(std::ostream& os, const OrientationCase& c) { return os << c.name; }
 };
 
 class OrientationValue : public testing::TestWithParam<OrientationCase> {};
