@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config git
     libogre-1.12-dev libbullet-dev libois-dev libtinyxml-dev libboost-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils fonts-dejavu-core
+    xvfb xauth xdotool x11-utils libx11-dev fonts-dejavu-core
     clang libclang-rt-14-dev
 )
 

@@ -167,6 +167,17 @@ TEST_F(ExampleFrameListenerTest, MouseTurnsAndRightButtonMoves) {
     EXPECT_NEAR(yawAngle().valueDegrees(), 0.0f, 1e-4f);
 }
 
+TEST_F(ExampleFrameListenerTest, BufferedDevicesLeaveTheCameraAlone) {
+    listener->keys.setBuffered(true);
+    listener->pointer.setBuffered(true);
+    listener->keys.press(OIS::KC_W);
+    listener->keys.press(OIS::KC_RIGHT);
+    listener->pointer.motion(10, 10, false);
+    listener->frames(0.1f, 0.5f);
+    EXPECT_EQ(position(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(camera->getDerivedOrientation(), Ogre::Quaternion::IDENTITY);
+}
+
 TEST_F(ExampleFrameListenerTest, EscapeAndQEndTheRenderLoop) {
     EXPECT_TRUE(listener->frame(0.1f));
     listener->keys.press(OIS::KC_ESCAPE);

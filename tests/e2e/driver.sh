@@ -16,7 +16,9 @@
 #   demo_wait_rest                               screenshots until two in a row are the same outside
 #                                                DEMO_EXCLUDE (camera at rest); sets DEMO_SHOT
 #   demo_resize WIDTH HEIGHT                     resize the window (as a window manager would)
+#   demo_close_window                            ask the window to close (as a window manager would)
 #   demo_quit                                    Escape, then wait for the exit; sets DEMO_STATUS
+#   demo_wait_exit [TIMEOUT]                     wait for the program to end by itself; sets DEMO_STATUS
 #   demo_fail MESSAGE                            report, show the program's output, exit 1
 #
 # Time-outs scale with DEMO_TIMEOUT_SCALE (default 1); the key hold lasts DEMO_HOLD seconds (default 0.4).
@@ -26,6 +28,7 @@
 DEMO_TIMEOUT_SCALE=${DEMO_TIMEOUT_SCALE:-1}
 DEMO_HOLD=${DEMO_HOLD:-0.4}
 DEMO_PID=""
+DEMO_WM_PID=""
 DEMO_STATUS=""
 
 _demo_log() { echo "driver: $*" >&2; }
@@ -46,6 +49,10 @@ demo_fail() {
 }
 
 _demo_cleanup() {
+    if [ -n "$DEMO_WM_PID" ]; then
+        kill "$DEMO_WM_PID" 2>/dev/null || true
+        wait "$DEMO_WM_PID" 2>/dev/null || true
+    fi
     if [ -n "$DEMO_PID" ] && kill -0 "$DEMO_PID" 2>/dev/null; then
         kill "$DEMO_PID" 2>/dev/null || true
         wait "$DEMO_PID" 2>/dev/null || true
@@ -60,8 +67,10 @@ demo_start() {
     shift
     DEMO_BUILD=$(cd "$build" && pwd)
     DEMO_IMAGESTAT=$DEMO_BUILD/tools/imagestat/imagestat
+    DEMO_WMCLOSE=$DEMO_BUILD/tools/wmclose/wmclose
     [ -x "$DEMO_BUILD/OrvaneOgreDemo.app/Contents/MacOS/OrvaneOgreDemo" ] || demo_fail "no program in $DEMO_BUILD"
     [ -x "$DEMO_IMAGESTAT" ] || demo_fail "no imagestat tool in $DEMO_BUILD"
+    [ -x "$DEMO_WMCLOSE" ] || demo_fail "no wmclose tool in $DEMO_BUILD"
     command -v xdotool >/dev/null || demo_fail "xdotool is not installed"
     mkdir -p "${DEMO_RUNS_DIR:=${TMPDIR:-/tmp}}"
     DEMO_DIR=$(mktemp -d "$DEMO_RUNS_DIR/orvane-run.XXXXXX")
@@ -70,6 +79,10 @@ demo_start() {
     cp -r "$DEMO_BUILD/OrvaneOgreDemo.app" "$DEMO_BUNDLE"
     mkdir -p "$DEMO_CWD"
     trap _demo_cleanup EXIT
+    # Without a window manager nobody makes the close-request atoms that the program looks up at start-up.
+    "$DEMO_WMCLOSE" --hold >"$DEMO_DIR/wm.txt" &
+    DEMO_WM_PID=$!
+    demo_wait_file "$DEMO_DIR/wm.txt" 30 || demo_fail "wmclose --hold did not come up"
     (cd "$DEMO_CWD" && exec "$DEMO_BUNDLE/Contents/MacOS/OrvaneOgreDemo" "$@" \
         >"$DEMO_DIR/stdout.txt" 2>"$DEMO_DIR/stderr.txt") &
     DEMO_PID=$!
@@ -199,6 +212,23 @@ demo_resize() {
     xdotool windowsize "$DEMO_WID" "$1" "$2" 2>/dev/null || demo_fail "cannot resize window $DEMO_WID"
 }
 
+demo_close_window() {
+    _demo_running || demo_fail "the program is not running (close)"
+    "$DEMO_WMCLOSE" "$DEMO_WID" || demo_fail "cannot send the close request to window $DEMO_WID"
+}
+
+# Waits for the program to end by itself; sets DEMO_STATUS.
+demo_wait_exit() {
+    local deadline
+    deadline=$(_demo_deadline "${1:-60}")
+    while _demo_running && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
+    _demo_running && demo_fail "the program did not end"
+    DEMO_STATUS=0
+    wait "$DEMO_PID" || DEMO_STATUS=$?
+    DEMO_PID=""
+    _demo_log "program ended with status $DEMO_STATUS"
+}
+
 demo_quit() {
     local deadline
     deadline=$(_demo_deadline 60)
@@ -208,8 +238,5 @@ demo_quit() {
         while _demo_running && [ "$(date +%s)" -lt "$until_" ]; do sleep 0.1; done
     done
     _demo_running && demo_fail "the program did not end after Escape"
-    DEMO_STATUS=0
-    wait "$DEMO_PID" || DEMO_STATUS=$?
-    DEMO_PID=""
-    _demo_log "program ended with status $DEMO_STATUS"
+    demo_wait_exit
 }
