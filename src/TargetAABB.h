@@ -11,8 +11,9 @@ namespace Orvane {
 // precomputed table of BBUtils: 4 or 6 box corners, projected to normalised screen space and
 // clipped to the unit square. A box that reaches nearer than the camera's near plane is outlined
 // as a renderer would draw it: the part beyond the near plane. Every buffer is kept in the target
-// and reused from one evaluation to the next.
-class TargetAABB : public Target {
+// and reused from one evaluation to the next. Final: like Target it has no virtual destructor, so
+// nothing may derive from it and be deleted through it.
+class TargetAABB final : public Target {
 public:
     // Silhouette vertices of the last projection, counter-clockwise in normalised screen space.
     // Left as they were when the eye is inside or on the box, or the box is empty.
