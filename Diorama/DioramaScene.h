@@ -42,7 +42,6 @@ class RenderTarget;
 class SceneManager;
 class SceneNode;
 class ShadowCameraSetup;
-class InstancedGeometry;
 class StaticGeometry;
 } // namespace Ogre
 
@@ -50,6 +49,7 @@ namespace Diorama {
 
 class DioramaModel;
 class DioramaSceneCallback;
+class InstancedGeometry;
 
 class DioramaScene : public Ogre::RenderTargetListener {
 public:
@@ -247,7 +247,7 @@ protected:
     void LoadVisibilityFlagAliases(const TiXmlElement* element);
     void LoadInstancedGeometries(const TiXmlElement* element);
     void LoadInstancedGeometry(const TiXmlElement* element);
-    void LoadInstancedGeometryEntity(const TiXmlElement* element, Ogre::InstancedGeometry* instancedGeometry);
+    void LoadInstancedGeometryEntity(const TiXmlElement* element, InstancedGeometry* instancedGeometry);
     void LoadStaticGeometries(const TiXmlElement* element);
     void LoadStaticGeometry(const TiXmlElement* element);
     void LoadStaticGeometryEntity(const TiXmlElement* element, Ogre::StaticGeometry* staticGeometry);

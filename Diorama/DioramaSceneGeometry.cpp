@@ -1,35 +1,283 @@
-// Externals, terrain, flag aliases, instanced and static geometry. Until these readers are written, their
-// elements are accepted and read nothing.
+// Externals, terrain, flag aliases, instanced and static geometry.
 #include "DioramaScene.h"
+
+#include "DioramaRenderCompat.h"
+#include "DioramaUtilities.h"
+#include "InstancedGeometry.h"
+
+#include <OgreEntity.h>
+#include <OgreException.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStaticGeometry.h>
+
+#include <tinyxml.h>
 
 namespace Diorama {
 
-void DioramaScene::LoadExternals(const TiXmlElement* /*element*/) {}
+using namespace DioramaUtilities;
 
-void DioramaScene::LoadExternalItem(const TiXmlElement* /*element*/) {}
+namespace {
+// The temporary entities the geometries are built from; each is destroyed as soon as it is added, so
+// the fixed names never collide.
+const char* const INSTANCED_GEOMETRY_ENTITY_NAME = "__instancedGeometryEntity";
+const char* const STATIC_GEOMETRY_ENTITY_NAME = "__staticGeometryEntity";
 
-void DioramaScene::LoadTerrain(const TiXmlElement* /*element*/) {}
+// The attributes and children that instanced and static geometry share.
+struct GeometrySettings {
+    Ogre::String name;
+    bool castShadows = true;
+    Types::ObjectVisibility visibility = Types::OBJECT_VISIBILITY_DEFAULT;
+    Ogre::String renderQueue;
+    Ogre::Real renderingDistance = 0;
+    Ogre::Vector3 origin = Ogre::Vector3::ZERO;
+    Ogre::Vector3 dimensions = Ogre::Vector3(1000000, 1000000, 1000000);
+    const TiXmlElement* entities = nullptr; // the last "entities" child
+};
+
+GeometrySettings ReadGeometrySettings(const TiXmlElement* element) {
+    GeometrySettings settings;
+    settings.name = GetStringAttribute(element, "name");
+    settings.castShadows = GetBoolAttribute(element, "castShadows", true);
+    settings.visibility = GetObjectVisibilityAttribute(element, "visible");
+    settings.renderQueue = GetStringAttribute(element, "renderQueue");
+    settings.renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        const Ogre::String name = child->Value();
+        if (name == "origin")
+            settings.origin = LoadXYZ(child);
+        else if (name == "dimensions")
+            settings.dimensions = LoadXYZ(child);
+        else if (name == "entities")
+            settings.entities = child;
+    }
+    return settings;
+}
+
+// One "entity" of a geometry: its mesh, place and subentity materials.
+struct GeometryEntity {
+    Ogre::String meshFile;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    Ogre::Vector3 scale = Ogre::Vector3::UNIT_SCALE;
+    std::vector<Types::EntityParameters::Subentity> subentities;
+};
+
+GeometryEntity ReadGeometryEntity(const TiXmlElement* element) {
+    GeometryEntity entity;
+    entity.meshFile = GetStringAttribute(element, "meshFile");
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        const Ogre::String name = child->Value();
+        if (name == "position")
+            entity.position = LoadXYZ(child);
+        else if (name == "rotation")
+            entity.rotation = LoadRotation(child);
+        else if (name == "scale")
+            entity.scale = LoadXYZ(child);
+        else if (name == "subentities")
+            LoadSubentities(child, entity.subentities);
+    }
+    return entity;
+}
+} // namespace
+
+void DioramaScene::LoadExternals(const TiXmlElement* element) {
+    if (options & LOAD_SKIP_EXTERNALS)
+        return;
+
+    loadProgressCalculator.externalsCalculator->SetRange(
+        static_cast<float>(GetChildElementCount(element, "item")));
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        if (String(child->Value()) == "item")
+            LoadExternalItem(child);
+    }
+}
+
+void DioramaScene::LoadExternalItem(const TiXmlElement* element) {
+    Types::ExternalItem item;
+    item.name = GetStringAttribute(element, "name");
+    item.type = GetStringAttribute(element, "type");
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        const String name = child->Value();
+        if (name == "file")
+            item.file = GetStringAttribute(child, "name");
+        else if (name == "position")
+            item.position = LoadXYZ(child);
+        else if (name == "rotation")
+            item.rotation = LoadRotation(child);
+        else if (name == "scale")
+            item.scale = LoadXYZ(child);
+        else if (name == "boundingVolume")
+            LoadBoundingVolume(child, item.boundingVolume);
+        else if (name == "userDataReference")
+            LoadUserDataReference(child, item.userDataReference);
+        else if (name == "userData")
+            GetChildText(child, item.userData);
+        else if (name == "noteTracks")
+            LoadNoteTracks(child, item.noteTracks);
+    }
+
+    if (callback)
+        callback->LoadedExternalItem(this, item);
+    if (!(options & LOAD_SKIP_EXTERNAL_ITEM_LIST))
+        externalItems.push_back(item);
+    UpdateLoadProgress(loadProgressCalculator.externalsCalculator, 1);
+}
+
+void DioramaScene::LoadTerrain(const TiXmlElement* element) {
+    if (options & LOAD_SKIP_TERRAIN)
+        return;
+
+    const String renderQueue = GetStringAttribute(element, "renderQueue");
+    const String dataFile = GetStringAttribute(element, "dataFile");
+    if (!dataFile.empty()) {
+        sceneManager->setWorldGeometry(dataFile);
+        if (!renderQueue.empty())
+            sceneManager->setWorldGeometryRenderQueue(ParseRenderQueue(renderQueue));
+    }
+
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        const String name = child->Value();
+        if (name == "rotation")
+            sceneManager->getSceneNode("Terrain")->setOrientation(LoadRotation(child));
+        else if (name == "userDataReference")
+            LoadUserDataReference(child, terrainExtraData.userDataReference);
+        else if (name == "userData")
+            GetChildText(child, terrainExtraData.userData);
+    }
+
+    if (callback)
+        callback->LoadedTerrain(this, dataFile);
+}
 
 void DioramaScene::LoadOctree(const TiXmlElement* /*element*/) {}
 
 void DioramaScene::LoadPortalConnectedZones(const TiXmlElement* /*element*/) {}
 
-void DioramaScene::LoadQueryFlagAliases(const TiXmlElement* /*element*/) {}
+namespace {
+// The query and visibility aliases differ only in their names: the list is sized by every alias element
+// of the subtree, but only the direct children fill it, from the first entry on.
+void LoadFlagAliases(const TiXmlElement* element, const Ogre::String& aliasName,
+                     std::vector<Types::FlagAlias>& aliases) {
+    aliases.resize(GetElementCount(element, aliasName));
+    size_t next = 0;
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        if (child->Value() != aliasName || next >= aliases.size())
+            continue;
+        aliases[next].name = GetStringAttribute(child, "name");
+        aliases[next].bit = GetIntAttribute(child, "bit", 0);
+        ++next;
+    }
+}
+} // namespace
 
-void DioramaScene::LoadVisibilityFlagAliases(const TiXmlElement* /*element*/) {}
+void DioramaScene::LoadQueryFlagAliases(const TiXmlElement* element) {
+    if (options & LOAD_SKIP_QUERY_FLAG_ALIASES)
+        return;
+    LoadFlagAliases(element, "queryFlag", queryFlagAliases);
+}
 
-void DioramaScene::LoadInstancedGeometries(const TiXmlElement* /*element*/) {}
+void DioramaScene::LoadVisibilityFlagAliases(const TiXmlElement* element) {
+    if (options & LOAD_SKIP_VISIBILITY_FLAG_ALIASES)
+        return;
+    LoadFlagAliases(element, "visibilityFlag", visibilityFlagAliases);
+}
 
-void DioramaScene::LoadInstancedGeometry(const TiXmlElement* /*element*/) {}
+void DioramaScene::LoadInstancedGeometries(const TiXmlElement* element) {
+    // Instanced geometry is drawn by a vertex program.
+    if (!RenderCompat::HasCapability(Ogre::RSC_VERTEX_PROGRAM))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Instanced geometry is not supported by the current render system and/or video card",
+                    "DioramaScene::LoadInstancedGeometry");
 
-void DioramaScene::LoadInstancedGeometryEntity(const TiXmlElement* /*element*/,
-                                               Ogre::InstancedGeometry* /*instancedGeometry*/) {}
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        if (String(child->Value()) == "instancedGeometry")
+            LoadInstancedGeometry(child);
+    }
+}
 
-void DioramaScene::LoadStaticGeometries(const TiXmlElement* /*element*/) {}
+void DioramaScene::LoadInstancedGeometry(const TiXmlElement* element) {
+    const GeometrySettings settings = ReadGeometrySettings(element);
+    const unsigned int batchCount = GetUIntAttribute(element, "batchCount", 0);
 
-void DioramaScene::LoadStaticGeometry(const TiXmlElement* /*element*/) {}
+    InstancedGeometry* geometry = CreateInstancedGeometry(sceneManager, settings.name);
+    geometry->setCastShadows(settings.castShadows);
+    if (settings.visibility != Types::OBJECT_VISIBILITY_DEFAULT)
+        geometry->setVisible(settings.visibility == Types::OBJECT_VISIBLE);
+    geometry->setOrigin(settings.origin);
+    geometry->setBatchInstanceDimensions(settings.dimensions);
+    if (!settings.renderQueue.empty())
+        geometry->setRenderQueueGroup(ParseRenderQueue(settings.renderQueue));
+    geometry->setRenderingDistance(settings.renderingDistance);
 
-void DioramaScene::LoadStaticGeometryEntity(const TiXmlElement* /*element*/,
-                                            Ogre::StaticGeometry* /*staticGeometry*/) {}
+    for (const TiXmlElement* child = IterateChildElements(settings.entities, nullptr); child;
+         child = IterateChildElements(settings.entities, child)) {
+        if (String(child->Value()) == "entity")
+            LoadInstancedGeometryEntity(child, geometry);
+    }
+
+    geometry->build();
+    for (unsigned int batch = 0; batch < batchCount; ++batch)
+        geometry->addBatchInstance();
+}
+
+void DioramaScene::LoadInstancedGeometryEntity(const TiXmlElement* element,
+                                               InstancedGeometry* instancedGeometry) {
+    const GeometryEntity read = ReadGeometryEntity(element);
+    if (read.meshFile.empty())
+        return;
+    Ogre::Entity* entity =
+        CreateEntity(sceneManager, INSTANCED_GEOMETRY_ENTITY_NAME, read.meshFile, read.subentities);
+    instancedGeometry->addEntity(entity, read.position, read.rotation, read.scale);
+    sceneManager->destroyEntity(entity);
+}
+
+void DioramaScene::LoadStaticGeometries(const TiXmlElement* element) {
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        if (String(child->Value()) == "staticGeometry")
+            LoadStaticGeometry(child);
+    }
+}
+
+void DioramaScene::LoadStaticGeometry(const TiXmlElement* element) {
+    const GeometrySettings settings = ReadGeometrySettings(element);
+
+    Ogre::StaticGeometry* geometry = sceneManager->createStaticGeometry(settings.name);
+    geometry->setCastShadows(settings.castShadows);
+    if (settings.visibility != Types::OBJECT_VISIBILITY_DEFAULT)
+        geometry->setVisible(settings.visibility == Types::OBJECT_VISIBLE);
+    geometry->setOrigin(settings.origin);
+    geometry->setRegionDimensions(settings.dimensions);
+    if (!settings.renderQueue.empty())
+        geometry->setRenderQueueGroup(ParseRenderQueue(settings.renderQueue));
+    geometry->setRenderingDistance(settings.renderingDistance);
+
+    for (const TiXmlElement* child = IterateChildElements(settings.entities, nullptr); child;
+         child = IterateChildElements(settings.entities, child)) {
+        if (String(child->Value()) == "entity")
+            LoadStaticGeometryEntity(child, geometry);
+    }
+
+    geometry->build();
+}
+
+void DioramaScene::LoadStaticGeometryEntity(const TiXmlElement* element,
+                                            Ogre::StaticGeometry* staticGeometry) {
+    const GeometryEntity read = ReadGeometryEntity(element);
+    if (read.meshFile.empty())
+        return;
+    Ogre::Entity* entity =
+        CreateEntity(sceneManager, STATIC_GEOMETRY_ENTITY_NAME, read.meshFile, read.subentities);
+    staticGeometry->addEntity(entity, read.position, read.rotation, read.scale);
+    sceneManager->destroyEntity(entity);
+}
 
 } // namespace Diorama

@@ -1,0 +1,29 @@
+// Render-system queries and shadow settings as the scene loader was written against them (Ogre 1.7), over
+// Ogre 1.12. A load without a render system (a window-less program) sees no capability and an empty
+// render system name, rather than failing on the missing render system.
+#pragma once
+
+#include <OgreRenderSystemCapabilities.h>
+#include <OgreString.h>
+
+namespace Ogre {
+class SceneManager;
+}
+
+namespace Diorama {
+namespace RenderCompat {
+
+// Whether the current render system has the capability; false without a render system.
+bool HasCapability(Ogre::Capabilities capability);
+
+// The current render system's name ("OpenGL Rendering Subsystem" for instance); empty without one.
+Ogre::String RenderSystemName();
+
+// The shadow texture caster and receiver materials by name, as Ogre 1.7 set them: the empty name restores
+// Ogre's own material; a name the material manager does not know fails with
+// Ogre::ItemIdentityException "Cannot locate material called '<name>'".
+void SetShadowTextureCasterMaterial(Ogre::SceneManager* sceneManager, const Ogre::String& materialName);
+void SetShadowTextureReceiverMaterial(Ogre::SceneManager* sceneManager, const Ogre::String& materialName);
+
+} // namespace RenderCompat
+} // namespace Diorama
