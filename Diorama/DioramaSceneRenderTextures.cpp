@@ -61,7 +61,9 @@ public:
         }
     }
 
-    void objectDestroyed(Ogre::MovableObject*) override {
+    void objectDestroyed(Ogre::MovableObject* plane) override {
+        // The plane still tells its listener that it is detached from its node after this call.
+        plane->setListener(nullptr);
         for (Ogre::Camera* camera : cameras) {
             camera->disableReflection();
             camera->disableCustomNearClipPlane();

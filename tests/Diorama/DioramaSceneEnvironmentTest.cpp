@@ -22,7 +22,7 @@ namespace {
 using Diorama::DioramaScene;
 using orvane_test::ExpectOgreFailure;
 
-class EnvironmentTest : public orvane_test::HeadlessOgreTest {
+class DioramaEnvironmentTest : public orvane_test::HeadlessOgreTest {
 protected:
     void TearDown() override {
         loader.Destroy();
@@ -54,9 +54,9 @@ struct FogCase {
     Ogre::ColourValue colour;
 };
 
-class FogTest : public EnvironmentTest, public ::testing::WithParamInterface<FogCase> {};
+class DioramaFogTest : public DioramaEnvironmentTest, public ::testing::WithParamInterface<FogCase> {};
 
-TEST_P(FogTest, EveryEnvironmentSetsTheFogOnceWithTheScaledLinearRange) {
+TEST_P(DioramaFogTest, EveryEnvironmentSetsTheFogOnceWithTheScaledLinearRange) {
     sceneManager->setFog(Ogre::FOG_EXP, Ogre::ColourValue::Red, 0.5f, 1, 2);
     const FogCase& fog = GetParam();
     Load(std::string("<scene>") + fog.environment + "</scene>");
@@ -68,7 +68,7 @@ TEST_P(FogTest, EveryEnvironmentSetsTheFogOnceWithTheScaledLinearRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fog, FogTest,
+    Fog, DioramaFogTest,
     ::testing::Values(
         FogCase{"NoChildrenResetsToNoFog", "<environment/>", Ogre::FOG_NONE, 0, 10000, 0.001f,
                 Ogre::ColourValue::White},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Ogre::FOG_NONE, 0, 3000, 0.001f, Ogre::ColourValue::White}),
     [](const ::testing::TestParamInfo<FogCase>& param) { return std::string(param.param.name); });
 
-TEST_F(EnvironmentTest, SkippedEnvironmentAppliesNothingNotEvenTheFog) {
+TEST_F(DioramaEnvironmentTest, SkippedEnvironmentAppliesNothingNotEvenTheFog) {
     sceneManager->setFog(Ogre::FOG_EXP, Ogre::ColourValue::Red, 0.5f, 1, 2);
     sceneManager->setAmbientLight(Ogre::ColourValue::Blue);
     Load(R"(<scene><environment><colourAmbient r="1"/><clipping far="5"/></environment></scene>)",
@@ -94,7 +94,7 @@ TEST_F(EnvironmentTest, SkippedEnvironmentAppliesNothingNotEvenTheFog) {
     EXPECT_FLOAT_EQ(loader.GetEnvironmentFar(), 10000);
 }
 
-TEST_F(EnvironmentTest, ClippingColoursAndOnlyTheFirstEnvironment) {
+TEST_F(DioramaEnvironmentTest, ClippingColoursAndOnlyTheFirstEnvironment) {
     Load(R"(<scene>
       <environment>
         <clipping far="2500"/>
@@ -114,7 +114,7 @@ TEST_F(EnvironmentTest, ClippingColoursAndOnlyTheFirstEnvironment) {
 // ---------------------------------------------------------------------------------------------------------
 // Sky box, dome and plane: the records with their defaults, the callback's changes, the extra data.
 
-TEST_F(EnvironmentTest, SkyDomeWithoutAttributesHasTheDomeDefaults) {
+TEST_F(DioramaEnvironmentTest, SkyDomeWithoutAttributesHasTheDomeDefaults) {
     events.onSkyDome = [](Diorama::Types::SkyDomeParameters& dome) { dome.material = "BaseWhite"; };
     Load("<scene><environment><skyDome/></environment></scene>");
     ASSERT_EQ(events.skyDomes.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(EnvironmentTest, SkyDomeWithoutAttributesHasTheDomeDefaults) {
     EXPECT_TRUE(sceneManager->isSkyDomeEnabled());
 }
 
-TEST_F(EnvironmentTest, SkyPlaneWithoutPlaneAttributesLooksDownFromFiveThousand) {
+TEST_F(DioramaEnvironmentTest, SkyPlaneWithoutPlaneAttributesLooksDownFromFiveThousand) {
     Load(R"(<scene><environment><skyPlane material="BaseWhite" bow="0.5"/></environment></scene>)");
     ASSERT_EQ(events.skyPlanes.size(), 1u);
     const Diorama::Types::SkyPlaneParameters& plane = events.skyPlanes[0];
@@ -147,7 +147,7 @@ TEST_F(EnvironmentTest, SkyPlaneWithoutPlaneAttributesLooksDownFromFiveThousand)
     EXPECT_TRUE(sceneManager->isSkyPlaneEnabled());
 }
 
-TEST_F(EnvironmentTest, SecondSkyBoxWinsInTheSceneManagerAndTheExtraData) {
+TEST_F(DioramaEnvironmentTest, SecondSkyBoxWinsInTheSceneManagerAndTheExtraData) {
     Load(R"(<scene><environment>
       <skyBox material="BaseWhite" distance="100"><userData>first</userData></skyBox>
       <skyBox enable="false" material="BaseWhite" drawFirst="false">
@@ -167,7 +167,7 @@ TEST_F(EnvironmentTest, SecondSkyBoxWinsInTheSceneManagerAndTheExtraData) {
     EXPECT_EQ(loader.GetSkyBoxExtraData().node, nullptr);
 }
 
-TEST_F(EnvironmentTest, SkippedSkyIsNeitherReadNorReportedNorApplied) {
+TEST_F(DioramaEnvironmentTest, SkippedSkyIsNeitherReadNorReportedNorApplied) {
     Load(R"(<scene><environment>
       <skyBox material="BaseWhite"><userData>box</userData></skyBox>
       <skyDome material="BaseWhite"/><skyPlane material="BaseWhite"><userData>plane</userData></skyPlane>
@@ -181,7 +181,7 @@ TEST_F(EnvironmentTest, SkippedSkyIsNeitherReadNorReportedNorApplied) {
     EXPECT_EQ(loader.GetSkyPlaneExtraData().userData, "");
 }
 
-TEST_F(EnvironmentTest, MissingSkyMaterialPassesOgresFailure) {
+TEST_F(DioramaEnvironmentTest, MissingSkyMaterialPassesOgresFailure) {
     try {
         Load(R"(<scene><environment><skyBox material="NoSuchSky"/></environment></scene>)");
         ADD_FAILURE() << "no exception";
@@ -201,9 +201,10 @@ struct ShadowSizeCase {
     int expected;
 };
 
-class ShadowSizeTest : public EnvironmentTest, public ::testing::WithParamInterface<ShadowSizeCase> {};
+class DioramaShadowSizeTest : public DioramaEnvironmentTest,
+                              public ::testing::WithParamInterface<ShadowSizeCase> {};
 
-TEST_P(ShadowSizeTest, WithoutRenderToTextureTheSizeFitsTheWindowAndIsAPowerOfTwo) {
+TEST_P(DioramaShadowSizeTest, WithoutRenderToTextureTheSizeFitsTheWindowAndIsAPowerOfTwo) {
     if (HasRenderSystem())
         GTEST_SKIP() << "needs a root without a render system";
     const ShadowSizeCase& size = GetParam();
@@ -227,7 +228,7 @@ TEST_P(ShadowSizeTest, WithoutRenderToTextureTheSizeFitsTheWindowAndIsAPowerOfTw
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, ShadowSizeTest,
+    Sizes, DioramaShadowSizeTest,
     ::testing::Values(ShadowSizeCase{"PowerOfTwoKept", 1024, {}, 1024},
                       ShadowSizeCase{"NonPowerOfTwoBecomesTheNextSmaller", 1000, {}, 512},
                       ShadowSizeCase{"WithoutWindowLimitedTo4096", 8192, {}, 4096},
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShadowSizeCase{"TheLastWindowLimits", 2048, {{200, 200}, {1280, 1024}}, 1024}),
     [](const ::testing::TestParamInfo<ShadowSizeCase>& param) { return std::string(param.param.name); });
 
-TEST_F(EnvironmentTest, TextureShadowSettingsAreAppliedAsTheCallbackLeavesThem) {
+TEST_F(DioramaEnvironmentTest, TextureShadowSettingsAreAppliedAsTheCallbackLeavesThem) {
     Load(R"(<scene><environment>
       <shadows technique="TextureAdditive" selfShadow="false" farDistance="300">
         <shadowTextures size="128" count="1" offset="0.5" fadeStart="0.2" fadeEnd="0.4"
@@ -265,7 +266,7 @@ TEST_F(EnvironmentTest, TextureShadowSettingsAreAppliedAsTheCallbackLeavesThem) 
     EXPECT_EQ(configs[0].format, HasRenderSystem() ? configs[0].format : Ogre::PF_FLOAT32_R);
 }
 
-TEST_F(EnvironmentTest, PixelFormatSetByTheCallbackIsKept) {
+TEST_F(DioramaEnvironmentTest, PixelFormatSetByTheCallbackIsKept) {
     events.onShadows = [](Diorama::Types::ShadowParameters& shadows) {
         shadows.pixelFormat = Ogre::PF_L8;
         shadows.textureSize = 64;
@@ -277,7 +278,7 @@ TEST_F(EnvironmentTest, PixelFormatSetByTheCallbackIsKept) {
     EXPECT_EQ(configs[0].width, 64u);
 }
 
-TEST_F(EnvironmentTest, TechniqueNoneSetsOnlyTheTechnique) {
+TEST_F(DioramaEnvironmentTest, TechniqueNoneSetsOnlyTheTechnique) {
     sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
     sceneManager->setShadowColour(Ogre::ColourValue::Red);
     const Ogre::ShadowCameraSetupPtr setupBefore = sceneManager->getShadowCameraSetup();
@@ -296,10 +297,10 @@ struct CameraSetupCase {
     const std::type_info* expected;
 };
 
-class ShadowCameraSetupTest : public EnvironmentTest,
-                              public ::testing::WithParamInterface<CameraSetupCase> {};
+class DioramaShadowCameraSetupTest : public DioramaEnvironmentTest,
+                                     public ::testing::WithParamInterface<CameraSetupCase> {};
 
-TEST_P(ShadowCameraSetupTest, KeywordSelectsTheSetupInAnyLetterCase) {
+TEST_P(DioramaShadowCameraSetupTest, KeywordSelectsTheSetupInAnyLetterCase) {
     Load(std::string(R"(<scene><environment><shadows technique="textureModulative">)") +
          GetParam().setupElement + "</shadows></environment></scene>");
     const Ogre::ShadowCameraSetupPtr& setup = sceneManager->getShadowCameraSetup();
@@ -308,7 +309,7 @@ TEST_P(ShadowCameraSetupTest, KeywordSelectsTheSetupInAnyLetterCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Setups, ShadowCameraSetupTest,
+    Setups, DioramaShadowCameraSetupTest,
     ::testing::Values(
         CameraSetupCase{"NoChildGivesTheDefault", "", &typeid(Ogre::DefaultShadowCameraSetup)},
         CameraSetupCase{"NoTypeGivesLiSPSM", "<shadowCameraSetup/>", &typeid(Ogre::LiSPSMShadowCameraSetup)},
@@ -324,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                         &typeid(Ogre::LiSPSMShadowCameraSetup)}),
     [](const ::testing::TestParamInfo<CameraSetupCase>& param) { return std::string(param.param.name); });
 
-TEST_F(EnvironmentTest, PlaneOptimalSetupOwnsOnePlanePerLoaderWithTheShadowsPlane) {
+TEST_F(DioramaEnvironmentTest, PlaneOptimalSetupOwnsOnePlanePerLoaderWithTheShadowsPlane) {
     Load(R"(<scene upAxis="z"><environment><shadows technique="textureModulative">
       <shadowCameraSetup type="planeoptimal"/></shadows></environment></scene>)");
     Ogre::MovablePlane* plane = loader.GetShadowOptimalPlane();
@@ -342,7 +343,7 @@ TEST_F(EnvironmentTest, PlaneOptimalSetupOwnsOnePlanePerLoaderWithTheShadowsPlan
     EXPECT_FLOAT_EQ(plane->d, 7);
 }
 
-TEST_F(EnvironmentTest, InvalidCameraSetupFailsAfterTheTechniqueWasApplied) {
+TEST_F(DioramaEnvironmentTest, InvalidCameraSetupFailsAfterTheTechniqueWasApplied) {
     ExpectOgreFailure(
         [&] {
             Load(R"(<scene><environment><shadows technique="textureModulative">
@@ -354,7 +355,7 @@ TEST_F(EnvironmentTest, InvalidCameraSetupFailsAfterTheTechniqueWasApplied) {
     EXPECT_EQ(events.events.back(), "FinishedLoadingScene:false");
 }
 
-TEST_F(EnvironmentTest, UnknownShadowCasterMaterialFailsNamingIt) {
+TEST_F(DioramaEnvironmentTest, UnknownShadowCasterMaterialFailsNamingIt) {
     ExpectOgreFailure(
         [&] {
             Load(R"(<scene><environment><shadows technique="textureModulative">
@@ -364,7 +365,7 @@ TEST_F(EnvironmentTest, UnknownShadowCasterMaterialFailsNamingIt) {
          "SceneManager::setShadowTextureCasterMaterial"});
 }
 
-TEST_F(EnvironmentTest, SkippedShadowsLeaveTheSceneManagerAlone) {
+TEST_F(DioramaEnvironmentTest, SkippedShadowsLeaveTheSceneManagerAlone) {
     Load(R"(<scene><environment><shadows technique="textureModulative"/></environment></scene>)",
          DioramaScene::LOAD_SKIP_SHADOWS);
     EXPECT_EQ(sceneManager->getShadowTechnique(), Ogre::SHADOWTYPE_NONE);

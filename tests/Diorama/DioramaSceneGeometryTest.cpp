@@ -18,7 +18,7 @@ using orvane_test::ExpectOgreFailure;
 using orvane_test::StaticGeometryMaterials;
 using orvane_test::StaticGeometryWorldBox;
 
-class GeometryTest : public orvane_test::HeadlessOgreTest {
+class DioramaGeometryTest : public orvane_test::HeadlessOgreTest {
 protected:
     void TearDown() override {
         loader.Destroy();
@@ -49,7 +49,7 @@ const char* const TWO_EXTERNALS = R"(<scene><externals>
   <item name="bare"/>
 </externals></scene>)";
 
-TEST_F(GeometryTest, ExternalItemsAreReadReportedKeptAndCounted) {
+TEST_F(DioramaGeometryTest, ExternalItemsAreReadReportedKeptAndCounted) {
     Load(TWO_EXTERNALS);
     ASSERT_EQ(loader.GetExternalItems().size(), 2u);
     const Diorama::Types::ExternalItem& door = loader.GetExternalItems()[0];
@@ -78,7 +78,7 @@ TEST_F(GeometryTest, ExternalItemsAreReadReportedKeptAndCounted) {
     EXPECT_EQ(events.progress, (std::vector<float>{0.25f, 0.5f}));
 }
 
-TEST_F(GeometryTest, ExternalItemListOptionStillReportsAndCountsEveryItem) {
+TEST_F(DioramaGeometryTest, ExternalItemListOptionStillReportsAndCountsEveryItem) {
     Load(TWO_EXTERNALS, DioramaScene::LOAD_SKIP_EXTERNAL_ITEM_LIST);
     EXPECT_TRUE(loader.GetExternalItems().empty());
     ASSERT_EQ(events.externalItems.size(), 2u);
@@ -86,7 +86,7 @@ TEST_F(GeometryTest, ExternalItemListOptionStillReportsAndCountsEveryItem) {
     EXPECT_EQ(events.progress, (std::vector<float>{0.25f, 0.5f}));
 }
 
-TEST_F(GeometryTest, SkippedOrEmptyExternalsReadNothing) {
+TEST_F(DioramaGeometryTest, SkippedOrEmptyExternalsReadNothing) {
     Load(TWO_EXTERNALS, DioramaScene::LOAD_SKIP_EXTERNALS);
     EXPECT_TRUE(loader.GetExternalItems().empty());
     EXPECT_TRUE(events.externalItems.empty());
@@ -98,7 +98,7 @@ TEST_F(GeometryTest, SkippedOrEmptyExternalsReadNothing) {
 // ---------------------------------------------------------------------------------------------------------
 // Terrain
 
-TEST_F(GeometryTest, TerrainWithoutDataFileLoadsNoWorldGeometryButReportsAndReadsItsChildren) {
+TEST_F(DioramaGeometryTest, TerrainWithoutDataFileLoadsNoWorldGeometryButReportsAndReadsItsChildren) {
     Ogre::SceneNode* terrain = sceneManager->getRootSceneNode()->createChildSceneNode("Terrain");
     Load(R"(<scene><terrain renderQueue="queue3">
       <rotation qw="0" qx="0" qy="1" qz="0"/><userDataReference id="t"/><userData>hills</userData>
@@ -109,7 +109,7 @@ TEST_F(GeometryTest, TerrainWithoutDataFileLoadsNoWorldGeometryButReportsAndRead
     EXPECT_EQ(loader.GetTerrainExtraData().userData, "hills");
 }
 
-TEST_F(GeometryTest, TerrainFailuresOfTheSceneManagerPassUnchanged) {
+TEST_F(DioramaGeometryTest, TerrainFailuresOfTheSceneManagerPassUnchanged) {
     // The generic scene manager has no world geometry; a rotation needs the scene manager's "Terrain" node.
     for (const char* xml : {R"(<scene><terrain dataFile="terrain.cfg"/></scene>)",
                             R"(<scene><terrain><rotation qw="1"/></terrain></scene>)"}) {
@@ -119,7 +119,7 @@ TEST_F(GeometryTest, TerrainFailuresOfTheSceneManagerPassUnchanged) {
     EXPECT_TRUE(events.terrainFiles.empty());
 }
 
-TEST_F(GeometryTest, SkippedTerrainIsNotReported) {
+TEST_F(DioramaGeometryTest, SkippedTerrainIsNotReported) {
     Load(R"(<scene><terrain dataFile="terrain.cfg"/></scene>)", DioramaScene::LOAD_SKIP_TERRAIN);
     EXPECT_TRUE(events.terrainFiles.empty());
 }
@@ -135,7 +135,7 @@ struct FlagAliasKind {
     const std::vector<Diorama::Types::FlagAlias>& (DioramaScene::*aliases)() const;
 };
 
-class FlagAliasTest : public GeometryTest, public ::testing::WithParamInterface<FlagAliasKind> {
+class DioramaFlagAliasTest : public DioramaGeometryTest, public ::testing::WithParamInterface<FlagAliasKind> {
 protected:
     std::string Scene() const {
         const std::string list = GetParam().listElement;
@@ -147,7 +147,7 @@ protected:
     const std::vector<Diorama::Types::FlagAlias>& Aliases() const { return (loader.*GetParam().aliases)(); }
 };
 
-TEST_P(FlagAliasTest, DirectAliasesFillTheListInOrderAndNestedOnesOnlyCount) {
+TEST_P(DioramaFlagAliasTest, DirectAliasesFillTheListInOrderAndNestedOnesOnlyCount) {
     Load(Scene());
     const std::vector<Diorama::Types::FlagAlias>& aliases = Aliases();
     ASSERT_EQ(aliases.size(), 4u);
@@ -162,12 +162,12 @@ TEST_P(FlagAliasTest, DirectAliasesFillTheListInOrderAndNestedOnesOnlyCount) {
     EXPECT_EQ(aliases[3].bit, 0);
 }
 
-TEST_P(FlagAliasTest, SkipOptionLeavesTheListEmpty) {
+TEST_P(DioramaFlagAliasTest, SkipOptionLeavesTheListEmpty) {
     Load(Scene(), GetParam().skipOption);
     EXPECT_TRUE(Aliases().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FlagAliasTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, DioramaFlagAliasTest,
                          ::testing::Values(FlagAliasKind{"Query", "queryFlags", "queryFlag",
                                                          DioramaScene::LOAD_SKIP_QUERY_FLAG_ALIASES,
                                                          &DioramaScene::GetQueryFlagAliases},
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlagAliasTest,
 // ---------------------------------------------------------------------------------------------------------
 // Static geometry
 
-TEST_F(GeometryTest, StaticGeometryOfTwoEntitiesReusesTheTemporaryEntityName) {
+TEST_F(DioramaGeometryTest, StaticGeometryOfTwoEntitiesReusesTheTemporaryEntityName) {
     orvane_test::MakeBoxMesh("geometryBox.mesh", Ogre::Vector3(1, 1, 1), {"BaseWhite", "BaseWhite"});
     Load(R"(<scene><staticGeometries>
       <staticGeometry name="walls" castShadows="false" visible="false" renderQueue="queue4"
@@ -213,7 +213,7 @@ TEST_F(GeometryTest, StaticGeometryOfTwoEntitiesReusesTheTemporaryEntityName) {
     EXPECT_FALSE(sceneManager->hasEntity("__staticGeometryEntity"));
 }
 
-TEST_F(GeometryTest, StaticGeometryDefaultsKeepTheCreatedQueueAndHugeRegions) {
+TEST_F(DioramaGeometryTest, StaticGeometryDefaultsKeepTheCreatedQueueAndHugeRegions) {
     orvane_test::MakeBoxMesh("geometryBox.mesh", Ogre::Vector3(1, 1, 1));
     Load(R"(<scene><staticGeometries><staticGeometry name="plain">
       <entities><entity meshFile="geometryBox.mesh"/></entities>
@@ -225,7 +225,7 @@ TEST_F(GeometryTest, StaticGeometryDefaultsKeepTheCreatedQueueAndHugeRegions) {
     EXPECT_EQ(plain->getRegionDimensions(), Ogre::Vector3(1000000, 1000000, 1000000));
 }
 
-TEST_F(GeometryTest, StaticGeometryFailuresEndTheLoad) {
+TEST_F(DioramaGeometryTest, StaticGeometryFailuresEndTheLoad) {
     sceneManager->createStaticGeometry("taken");
     ExpectOgreFailure(
         [&] {
@@ -245,7 +245,7 @@ TEST_F(GeometryTest, StaticGeometryFailuresEndTheLoad) {
 // ---------------------------------------------------------------------------------------------------------
 // Instanced geometry
 
-TEST_F(GeometryTest, InstancedGeometryWithoutVertexProgramsFailsEvenWhenEmpty) {
+TEST_F(DioramaGeometryTest, InstancedGeometryWithoutVertexProgramsFailsEvenWhenEmpty) {
     if (Ogre::Root::getSingleton().getRenderSystem())
         GTEST_SKIP() << "needs a root without a render system";
     ExpectOgreFailure([&] { Load("<scene><instancedGeometries/></scene>"); },
@@ -254,7 +254,7 @@ TEST_F(GeometryTest, InstancedGeometryWithoutVertexProgramsFailsEvenWhenEmpty) {
                        "DioramaScene::LoadInstancedGeometry"});
 }
 
-TEST_F(GeometryTest, InstancedGeometryBatchInstancesShowTheSameMeshesAtTheSamePlaces) {
+TEST_F(DioramaGeometryTest, InstancedGeometryBatchInstancesShowTheSameMeshesAtTheSamePlaces) {
     orvane_test::MakeBoxMesh("instanceBox.mesh", Ogre::Vector3(1, 1, 1));
     Diorama::InstancedGeometry* trees = Diorama::CreateInstancedGeometry(sceneManager, "trees");
     trees->setCastShadows(false);
@@ -290,7 +290,7 @@ TEST_F(GeometryTest, InstancedGeometryBatchInstancesShowTheSameMeshesAtTheSamePl
     EXPECT_FALSE(sceneManager->hasStaticGeometry("InstancedGeometry/trees/BatchInstance0"));
 }
 
-TEST_F(GeometryTest, InstancedGeometriesGoWithTheirSceneManager) {
+TEST_F(DioramaGeometryTest, InstancedGeometriesGoWithTheirSceneManager) {
     Ogre::SceneManager* other = orvane_test::HeadlessOgre::Instance().CreateSceneManager();
     Diorama::CreateInstancedGeometry(other, "shared name");
     Diorama::CreateInstancedGeometry(sceneManager, "shared name");

@@ -22,6 +22,8 @@ public:
     std::vector<Diorama::Types::ShadowParameters> shadows; // as shown, before the pixel format is chosen
     std::vector<Diorama::Types::ExternalItem> externalItems;
     std::vector<std::string> terrainFiles;
+    // Owned by the loader; valid until its Destroy.
+    std::vector<Diorama::Types::LoadedRenderTexture*> renderTextures;
 
     std::function<void(Diorama::Types::SkyBoxParameters&)> onSkyBox;
     std::function<void(Diorama::Types::SkyDomeParameters&)> onSkyDome;
@@ -73,6 +75,7 @@ public:
     void FinishedCreatingRenderTexture(Diorama::DioramaScene*,
                                        Diorama::Types::LoadedRenderTexture* renderTexture) override {
         events.push_back("FinishedCreatingRenderTexture:" + renderTexture->parameters.name);
+        renderTextures.push_back(renderTexture);
     }
 };
 
