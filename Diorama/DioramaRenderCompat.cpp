@@ -27,6 +27,10 @@ Ogre::MaterialPtr ShadowMaterial(const Ogre::String& materialName, const char* s
 }
 } // namespace
 
+bool HasRenderSystem() {
+    return CurrentRenderSystem() != nullptr;
+}
+
 bool HasCapability(Ogre::Capabilities capability) {
     Ogre::RenderSystem* renderSystem = CurrentRenderSystem();
     const Ogre::RenderSystemCapabilities* capabilities =

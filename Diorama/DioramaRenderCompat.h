@@ -13,6 +13,8 @@ class SceneManager;
 namespace Diorama {
 namespace RenderCompat {
 
+bool HasRenderSystem();
+
 // Whether the current render system has the capability; false without a render system.
 bool HasCapability(Ogre::Capabilities capability);
 

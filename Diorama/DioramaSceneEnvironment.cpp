@@ -209,6 +209,13 @@ void DioramaScene::LoadShadows(const TiXmlElement* element) {
         return;
     }
 
+    // Ogre sets up stencil shadows with the render system's capabilities; without a render system (a
+    // window-less program) it would fail on the missing render system.
+    if ((parameters.shadowTechnique & Ogre::SHADOWDETAILTYPE_STENCIL) && !RenderCompat::HasRenderSystem())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                    "Shadow technique " + GetStringAttribute(element, "technique") + " needs a render system",
+                    "DioramaScene::LoadShadows");
+
     sceneManager->setShadowTechnique(parameters.shadowTechnique);
     sceneManager->setShadowTextureSelfShadow(parameters.selfShadow);
     sceneManager->setShadowColour(parameters.shadowColor);

@@ -5,6 +5,7 @@
 #include "DioramaUtilities.h"
 
 #include <OgreCamera.h>
+#include <OgreException.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreMaterialManager.h>
 #include <OgreMovablePlane.h>
@@ -141,6 +142,19 @@ void DioramaScene::LoadRenderTextures(const TiXmlElement* element) {
 
         if (callback)
             callback->CreatingRenderTexture(this, parameters);
+
+        // A negative size would reach Ogre as a huge unsigned one.
+        if (parameters.width <= 0 || parameters.height <= 0)
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                        "Invalid render texture size specified: " + std::to_string(parameters.width) + " x " +
+                            std::to_string(parameters.height) + " for '" + parameters.name + "'",
+                        "DioramaScene::LoadRenderTextures");
+        // Textures come from the render system; without one (a window-less program) there is nothing to
+        // render into.
+        if (!Ogre::TextureManager::getSingletonPtr())
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                        "Render texture '" + parameters.name + "' needs a render system",
+                        "DioramaScene::LoadRenderTextures");
 
         loaded->renderTexture = Ogre::TextureManager::getSingleton().createManual(
             parameters.name, parameters.resourceGroupName, parameters.textureType,

@@ -365,6 +365,16 @@ TEST_F(DioramaEnvironmentTest, UnknownShadowCasterMaterialFailsNamingIt) {
          "SceneManager::setShadowTextureCasterMaterial"});
 }
 
+TEST_F(DioramaEnvironmentTest, StencilShadowsWithoutRenderSystemFailInsteadOfCrashing) {
+    if (HasRenderSystem())
+        GTEST_SKIP() << "needs a root without a render system";
+    ExpectOgreFailure(
+        [&] { Load(R"(<scene><environment><shadows technique="StencilAdditive"/></environment></scene>)"); },
+        {&typeid(Ogre::InvalidStateException), "Shadow technique StencilAdditive needs a render system",
+         "DioramaScene::LoadShadows"});
+    EXPECT_EQ(sceneManager->getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
+}
+
 TEST_F(DioramaEnvironmentTest, SkippedShadowsLeaveTheSceneManagerAlone) {
     Load(R"(<scene><environment><shadows technique="textureModulative"/></environment></scene>)",
          DioramaScene::LOAD_SKIP_SHADOWS);

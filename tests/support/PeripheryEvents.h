@@ -22,6 +22,7 @@ public:
     std::vector<Diorama::Types::ShadowParameters> shadows; // as shown, before the pixel format is chosen
     std::vector<Diorama::Types::ExternalItem> externalItems;
     std::vector<std::string> terrainFiles;
+    std::vector<Diorama::Types::RenderTextureParameters> renderTextureParameters; // as shown
     // Owned by the loader; valid until its Destroy.
     std::vector<Diorama::Types::LoadedRenderTexture*> renderTextures;
 
@@ -66,6 +67,7 @@ public:
     void CreatingRenderTexture(Diorama::DioramaScene*,
                                Diorama::Types::RenderTextureParameters& parameters) override {
         events.push_back("CreatingRenderTexture:" + parameters.name);
+        renderTextureParameters.push_back(parameters);
     }
     Ogre::Camera* GetRenderTextureCamera(Diorama::DioramaScene*,
                                          Diorama::Types::LoadedRenderTexture* renderTexture) override {
