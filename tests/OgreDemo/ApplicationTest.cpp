@@ -255,7 +255,10 @@ public:
 };
 
 TEST(TestAppSetup, BringsUpWindowCameraSceneManagerAndOverlays) {
-    WindowedOgre::shutdown();
+    // The application brings up Ogre itself, and Ogre allows one root per process; other fixtures may hold
+    // theirs. CTest runs every test in a process of its own, where this one always runs.
+    if (Ogre::Root::getSingletonPtr())
+        GTEST_SKIP() << "another fixture's Ogre root exists in this process; run this test alone";
     TestAppProbe app(builtBundle);
     ASSERT_TRUE(app.setup());
 

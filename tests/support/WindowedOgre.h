@@ -8,7 +8,9 @@
 // One per process: WindowedOgre::get() creates it on first use; shutdown() ends it for a test that needs to
 // bring up Ogre its own way (Ogre allows one root at a time). It ends at the latest when the test program's
 // tests are over, before static destruction: the plug-ins' own statics are gone by then.
-// Needs OGRE_PLUGIN_DIR and ORVANE_SOURCE_DIR.
+// Another fixture's root in the same process (HeadlessOgre's) makes get() throw; CTest runs every test in a
+// process of its own, so this only matters when a test program is run whole. Needs OGRE_PLUGIN_DIR and
+// ORVANE_SOURCE_DIR.
 
 #include <OgreCamera.h>
 #include <OgreLogManager.h>
@@ -35,8 +37,13 @@ public:
 
     static WindowedOgre& get() {
         std::unique_ptr<WindowedOgre>& instance = slot();
-        if (!instance)
+        if (!instance) {
+            if (Ogre::Root::getSingletonPtr())
+                throw std::runtime_error(
+                    "WindowedOgre: another Ogre root exists in this test process; run "
+                    "windowed tests in a process of their own (CTest runs each test alone)");
             instance.reset(new WindowedOgre());
+        }
         return *instance;
     }
 
