@@ -1,0 +1,153 @@
+#include "SceneByName.h"
+
+#include "MgrAnimation.h"
+#include "OgreCompat.h"
+
+#include "CollisionWorld.h"
+
+#include "HeadlessOgre.h"
+#include "TestSupport.h"
+#include "ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+std::string sceneWith(const std::string& nodes) {
+    return "<scene><nodes>" + nodes + "</nodes></scene>";
+}
+
+std::string boxNode(const std::string& name, float x, const std::string& extra = "") {
+    return "<node name=\"" + name + "\"" + extra + "><position x=\"" + std::to_string(x) +
+           "\" y=\"0\" z=\"0\"/><entity name=\"" + name + "\" meshFile=\"unitbox.mesh\"/></node>";
+}
+
+class SceneByNameTest : public orvane_test::HeadlessOgreTest {
+protected:
+    void SetUp() override {
+        HeadlessOgreTest::SetUp();
+        orvane_test::MakeBoxMesh("unitbox.mesh", Ogre::Vector3(0.5f, 0.5f, 0.5f));
+        camera = sceneManager->createCamera("PlayerCam");
+        world = std::make_shared<Orvane::CollisionWorld>();
+        ASSERT_EQ(getcwd(previousDirectory, sizeof previousDirectory), previousDirectory);
+        ASSERT_EQ(chdir(files.Path().c_str()), 0);
+        Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(0.01f);
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(chdir(previousDirectory), 0);
+        MgrAnimation::Reset();
+        HeadlessOgreTest::TearDown();
+    }
+
+    std::string load(const std::string& name) {
+        testing::internal::CaptureStderr();
+        try {
+            loadScene(sceneManager, name, nullptr, camera, world);
+        } catch (...) {
+            testing::internal::GetCapturedStderr();
+            throw;
+        }
+        return testing::internal::GetCapturedStderr();
+    }
+
+    orvane_test::ScratchDirectory files;
+    char previousDirectory[4096] = {};
+    Ogre::Camera* camera = nullptr;
+    std::shared_ptr<Orvane::CollisionWorld> world;
+};
+
+struct NamedScene {
+    std::string name;
+    std::string sceneName; // what -scene says
+    std::string file;      // the file that must have been read
+    float paddingAfter;    // the mesh bounds padding factor in force afterwards
+};
+
+class SceneByNameTable : public SceneByNameTest, public testing::WithParamInterface<NamedScene> {};
+
+TEST_P(SceneByNameTable, LoadsItsFileUnderTheNodeSceneAndSetsThePadding) {
+    const NamedScene& c = GetParam();
+    files.WriteFile(c.file, sceneWith(boxNode("thing", 0)));
+    load(c.sceneName);
+    ASSERT_TRUE(sceneManager->hasSceneNode("scene"));
+    EXPECT_EQ(sceneManager->getEntity("thing")->getParentSceneNode()->getParentSceneNode()->getName(),
+              "scene");
+    EXPECT_FLOAT_EQ(Ogre::MeshManager::getSingleton().getBoundsPaddingFactor(), c.paddingAfter);
+    EXPECT_EQ(world->getObjectsNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInAndFileNames, SceneByNameTable,
+                         testing::Values(NamedScene{"city", "city", "city.scene", -0.05f},
+                                         NamedScene{"house", "house", "house.scene", -0.05f},
+                                         NamedScene{"office", "office", "office.scene", 0.0f},
+                                         NamedScene{"fileName", "lab.scene", "lab.scene", 0.0f},
+                                         NamedScene{"letterCaseIsNoBuiltInName", "City", "City", 0.0f}),
+                         orvane_test::CaseName());
+
+TEST_F(SceneByNameTest, NineteenEightyFourLoadsFourFilesAndSetsLightAndCamera) {
+    files.WriteFile("Wendle6.scene", sceneWith(boxNode("a", 0)));
+    files.WriteFile("Room.scene", sceneWith(boxNode("b", 2)));
+    files.WriteFile("BraskBoxes6.scene", sceneWith(boxNode("c", 4)));
+    files.WriteFile("TolveyBoxes.scene", sceneWith(boxNode("d", 6)));
+    const std::string out = load("1984");
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_TRUE(sceneManager->hasEntity(name)) << name;
+    EXPECT_EQ(sceneManager->getAmbientLight(), Ogre::ColourValue(0.75f, 0.75f, 0.75f, 1.0f));
+    EXPECT_EQ(OgreCompat::getPosition(camera), Ogre::Vector3(2.0f, 1.3f, 3.0f));
+    EXPECT_FLOAT_EQ(Ogre::MeshManager::getSingleton().getBoundsPaddingFactor(), 0.01f); // unchanged
+    EXPECT_NE(out.find("Objects in Collision World: 4\n\n"), std::string::npos) << out;
+}
+
+TEST_F(SceneByNameTest, PrintsBoundsOfVisibleEntitiesOnlyButEntersHiddenOnes) {
+    files.WriteFile("two.scene",
+                    sceneWith(boxNode("shown", 0) + boxNode("hidden", 10, " visibility=\"hidden\"")));
+    const std::string out = load("two.scene");
+    EXPECT_EQ(out, "Scene Features:\n"
+                   "Scene AABB: 1.02 x 1.02 x 1.02, volume 1.06\n\n"
+                   "Scene AABB min - max: (-0.51, -0.51, -0.51), (0.51, 0.51, 0.51)\n\n"
+                   "Objects in Collision World: 2\n\n");
+}
+
+TEST_F(SceneByNameTest, SceneWithoutVisibleEntitiesPrintsTheNullBox) {
+    files.WriteFile("empty.scene", sceneWith("<node name=\"nothing\"/>"));
+    const std::string out = load("empty.scene");
+    EXPECT_NE(out.find("Scene AABB: 0.00 x 0.00 x 0.00, volume 0.00\n\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("(-0.50, -0.50, -0.50), (0.50, 0.50, 0.50)"), std::string::npos) << out;
+}
+
+TEST_F(SceneByNameTest, SecondLoadTakesThePreviousSceneDown) {
+    files.WriteFile(
+        "first.scene",
+        sceneWith("<node name=\"mover\"><animations><animation name=\"slide\" length=\"2\">"
+                  "<keyframe time=\"0\"/><keyframe time=\"2\"><translation x=\"1\"/></keyframe>"
+                  "</animation></animations><entity name=\"old\" meshFile=\"unitbox.mesh\"/></node>"));
+    files.WriteFile("second.scene", sceneWith(boxNode("new", 3)));
+    load("first.scene");
+    ASSERT_TRUE(world->getObject("old"));
+    btCollisionObject* oldObject = world->getObject("old")->collisionObject;
+    ASSERT_TRUE(MgrAnimation::HasAnimationGroup("animations"));
+
+    load("second.scene");
+    EXPECT_FALSE(sceneManager->hasEntity("old"));
+    EXPECT_FALSE(sceneManager->hasSceneNode("mover"));
+    EXPECT_FALSE(world->getObject("old"));
+    EXPECT_EQ(world->world->getCollisionObjectArray().findLinearSearch(oldObject),
+              world->world->getNumCollisionObjects());
+    EXPECT_FALSE(sceneManager->hasAnimation("slide"));
+    EXPECT_TRUE(sceneManager->hasEntity("new"));
+    EXPECT_EQ(world->getObjectsNumber(), 1);
+    EXPECT_TRUE(MgrAnimation::HasAnimationGroup("animations"));
+}
+
+TEST_F(SceneByNameTest, MissingSceneFilePassesTheLoadersException) {
+    EXPECT_THROW(load("nowhere.scene"), Ogre::Exception);
+}
+
+} // namespace
