@@ -38,6 +38,7 @@ protected:
         ASSERT_EQ(getcwd(previousDirectory, sizeof previousDirectory), previousDirectory);
         ASSERT_EQ(chdir(files.Path().c_str()), 0);
         Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(0.01f);
+        MgrAnimation::Init(sceneManager); // so that TearDown's Reset has this scene even when a load failed
     }
 
     void TearDown() override {
