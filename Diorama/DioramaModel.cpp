@@ -813,6 +813,7 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
                                Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                DioramaModelInstanceCallback* callback,
                                const String& defaultResourceGroupName) const {
+    CheckPlaneSegments(*parameters, "DioramaModel::CreatePlane");
     const String meshName = namePrefix + parameters->planeName;
     const Ogre::Plane plane(parameters->normal, parameters->distance);
     const String& groupName =

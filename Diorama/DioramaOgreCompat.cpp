@@ -3,6 +3,7 @@
 #include <OGRE/OgreResourceGroupManager.h>
 #include <OGRE/OgreSceneNode.h>
 
+#include <cmath>
 #include <sstream>
 
 // The node-less positioning calls below are deprecated in Ogre 1.12 but still carry the loader's meaning;
@@ -26,6 +27,11 @@ int ParseInt(const Ogre::String& text, int defaultValue) {
 
 unsigned int ParseUnsignedInt(const Ogre::String& text, unsigned int defaultValue) {
     return ParseDecimal<unsigned int>(text, defaultValue);
+}
+
+Ogre::Real ParseReal(const Ogre::String& text, Ogre::Real defaultValue) {
+    const Ogre::Real value = ParseDecimal<Ogre::Real>(text, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 Ogre::DataStreamPtr OpenResource(const Ogre::String& resourceName, const Ogre::String& groupName,

@@ -30,6 +30,11 @@ namespace OgreCompat {
 // overflows. Ogre 1.12's StringConverter reads "010" as octal 8, "08" as 0 and "0x10" as 16.
 int ParseInt(const Ogre::String& text, int defaultValue);
 unsigned int ParseUnsignedInt(const Ogre::String& text, unsigned int defaultValue);
+// A real as Ogre 1.7 read it, with a stream: a decimal number at the start of the text; `defaultValue`
+// when there is none or it is out of range. Ogre 1.12's StringConverter also reads "nan", "inf" and
+// hexadecimal floats, and gives infinity for "1e99": values the scene format has no use for, and that
+// trip Ogre's own checks when they reach a node or a mesh.
+Ogre::Real ParseReal(const Ogre::String& text, Ogre::Real defaultValue);
 
 // Opens a resource of the group; with `searchGroupsIfNotFound`, a resource that the group lacks is
 // looked for in every other group. Returns a null stream when the resource is found nowhere.

@@ -441,6 +441,7 @@ void DioramaScene::LoadPlane(const TiXmlElement* element, const Types::MovableOb
 
     if (callback)
         callback->CreatingPlane(this, parameters);
+    CheckPlaneSegments(parameters, "DioramaScene::LoadPlane");
 
     Ogre::MovablePlane* movablePlane = nullptr;
     if (parameters.createMovablePlane) {

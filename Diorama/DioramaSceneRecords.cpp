@@ -1,6 +1,8 @@
 #include "DioramaSceneRecords.h"
 
 #include <OgreCamera.h>
+#include <OgreException.h>
+#include <OgreStringConverter.h>
 #include <OgreSceneNode.h>
 
 namespace Diorama {
@@ -37,4 +39,15 @@ bool LoadedRenderTexture::GetReferencePosition(Ogre::Vector3& position) const {
 }
 
 } // namespace Types
+
+void CheckPlaneSegments(const Types::PlaneParameters& parameters, const Ogre::String& source) {
+    // Ogre divides the plane by its segment counts and cannot build a plane without segments.
+    if (parameters.xSegments < 1 || parameters.ySegments < 1)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid plane segment count specified for " + parameters.name + ": " +
+                        Ogre::StringConverter::toString(parameters.xSegments) + " by " +
+                        Ogre::StringConverter::toString(parameters.ySegments),
+                    source);
+}
+
 } // namespace Diorama

@@ -154,4 +154,9 @@ struct LoadedRenderTexture {
 };
 
 } // namespace Types
+
+// Refuses a plane with fewer than one segment on either axis: InvalidParametersException
+// "Invalid plane segment count specified for <name>: <x> by <y>", raised from `source`.
+void CheckPlaneSegments(const Types::PlaneParameters& parameters, const Ogre::String& source);
+
 } // namespace Diorama

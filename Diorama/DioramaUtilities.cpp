@@ -123,7 +123,7 @@ Ogre::String GetStringAttribute(const TiXmlElement* element, const Ogre::String&
 
 Ogre::Real GetRealAttribute(const TiXmlElement* element, const Ogre::String& name, Ogre::Real defaultValue) {
     const char* value = NonEmptyAttribute(element, name);
-    return value != nullptr ? Ogre::StringConverter::parseReal(value, 0) : defaultValue;
+    return value != nullptr ? OgreCompat::ParseReal(value, 0) : defaultValue;
 }
 
 int GetIntAttribute(const TiXmlElement* element, const Ogre::String& name, int defaultValue) {

@@ -1,5 +1,8 @@
 #include "Version.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "DioramaOgreCompat.h"
 
 #include <OGRE/OgreStringConverter.h>
@@ -42,12 +45,21 @@ Ogre::String Version::ToString() const {
     return text;
 }
 
+namespace {
+// Version texts come from scene files: numbers too large for the integer form saturate instead of
+// overflowing.
+int Saturate(long long value) {
+    return static_cast<int>(std::max<long long>(std::numeric_limits<int>::min(),
+                                                std::min<long long>(std::numeric_limits<int>::max(), value)));
+}
+} // namespace
+
 int Version::ToInt() const {
-    return major * 10000 + minor * 100 + patch;
+    return Saturate(static_cast<long long>(major) * 10000 + static_cast<long long>(minor) * 100 + patch);
 }
 
 int Version::Compare(const Version& a, const Version& b) {
-    return a.ToInt() - b.ToInt();
+    return Saturate(static_cast<long long>(a.ToInt()) - b.ToInt());
 }
 
 } // namespace Diorama

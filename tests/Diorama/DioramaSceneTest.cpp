@@ -50,6 +50,14 @@ TEST_F(DioramaSceneTest, XmlTextLoadsNestedNodesWithTransformsUnderTheRootNode) 
     EXPECT_TRUE(loader.GetResourceLocations().empty());
 }
 
+TEST_F(DioramaSceneTest, NumbersThatAreNoFiniteDecimalsReadAsZero) {
+    // Ogre asserts on a node transform that is not a number; such texts never reach it.
+    LoadText(
+        R"(<scene><nodes><node name="n"><position x="nan" y="inf" z="1e99"/><scale x="2" y="-infinity" z="0x1p3"/></node></nodes></scene>)");
+    EXPECT_EQ(sceneManager->getSceneNode("n")->getPosition(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(sceneManager->getSceneNode("n")->getScale(), Ogre::Vector3(2, 0, 0));
+}
+
 TEST_F(DioramaSceneTest, NodesGoUnderTheCallersRootNodeAndTheRootElementMayHaveAnyName) {
     Ogre::SceneNode* holder = sceneManager->getRootSceneNode()->createChildSceneNode("holder");
     loader.Load(R"(<anything upAxis="Z"><nodes><node name="a"/></nodes></anything>)", nullptr,
@@ -134,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
             {&typeid(Ogre::InvalidParametersException), "Invalid transform space specified: up",
              "DioramaUtilities::ParseTransformSpace"},
             true},
+        LoadFailureCase{
+            "PlaneWithoutSegments",
+            R"(<scene><nodes><node name="n"><plane name="p" xSegments="none"><normal x="0" y="1" z="0"/></plane></node></nodes></scene>)",
+            {&typeid(Ogre::InvalidParametersException), "Invalid plane segment count specified for p: 0 by 1",
+             "DioramaScene::LoadPlane"},
+            true},
         LoadFailureCase{"ModelFileMissing",
                         R"(<scene><nodes><node name="n" modelFile="missing.model"/></nodes></scene>)",
                         {&typeid(Ogre::FileNotFoundException), "Could not open XML file: missing.model",
@@ -182,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"V1_7_0", "1.7.0", true}, VersionCase{"V1_7_4", "1.7.4", true},
                       VersionCase{"V0_9", "0.9", true}, VersionCase{"V1_7_5", "1.7.5", false},
                       VersionCase{"V1_8", "1.8", false}, VersionCase{"V1_10_0", "1.10.0", false},
-                      VersionCase{"V2_0", "2.0", false}),
+                      VersionCase{"V2_0", "2.0", false}, VersionCase{"HugeMinor", "1.72333333", false}),
     [](const ::testing::TestParamInfo<VersionCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------
