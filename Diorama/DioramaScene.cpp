@@ -67,7 +67,9 @@ void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIter
         if (loadOptions & LOAD_THROUGH_RESOURCE_GROUPS) {
             DioramaUtilities::LoadXmlDocument(fileName, document, groupName);
         } else if (DioramaUtilities::IsFileReadable(fullPath)) {
-            if (!document.LoadFile(fullPath.c_str()))
+            // A file without any element (only a declaration or comments) loads in TinyXML but holds no
+            // scene.
+            if (!document.LoadFile(fullPath.c_str()) || !document.FirstChildElement())
                 OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
                             "Unable to load Diorama scene file: " + fullPath, "DioramaScene::Load");
             loadedFromFileSystem = true;
@@ -81,7 +83,7 @@ void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIter
     }
 
     // TinyXML accepts a text without any element (only a declaration or a comment); the root reader needs
-    // one, so such a document is refused like a malformed one.
+    // one, so such a text is refused like a malformed one. (Files without one failed above.)
     TiXmlElement* root = document.FirstChildElement();
     if (!root)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,

@@ -269,7 +269,12 @@ TEST_F(DioramaSceneFileTest, MissingFileInAFolderFailsWithoutTryingTheResourceGr
 }
 
 TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
+    const std::string empty = scratch.WriteFile("empty.scene", "<?xml version=\"1.0\"?><!-- no scene -->");
+    ExpectOgreFailure([&] { LoadFile(empty); },
+                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + empty,
+                       "DioramaScene::Load"});
     const std::string path = scratch.WriteFile("broken.scene", "<scene><nodes></scene>");
+    events.events.clear();
     ExpectOgreFailure([&] { LoadFile(path); },
                       {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + path,
                        "DioramaScene::Load"});
