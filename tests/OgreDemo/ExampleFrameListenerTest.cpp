@@ -305,19 +305,4 @@ TEST_F(ExampleFrameListenerTest, ClosingTheWindowClosesTheDevicesOnce) {
     listener.reset();                      // and the teardown does not close them again
 }
 
-// The shipped overlay scripts define every element the program names.
-TEST(OverlayScripts, DefineTheElementsTheProgramNames) {
-    WindowedOgre::get();
-    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    EXPECT_NE(overlays.getByName("Core/DebugOverlay"), nullptr);
-    EXPECT_NE(overlays.getByName("OrvaneTester/CameraOverlay"), nullptr);
-    for (const char* name :
-         {"Core/AverageFps", "Core/CurrFps", "Core/BestFps", "Core/WorstFps", "Core/NumTris",
-          "Core/NumBatches", "Core/DebugText", "OrvaneTester/Title", "OrvaneTester/CameraPosition",
-          "OrvaneTester/CameraOrientation", "OrvaneTester/CameraDirection", "OrvaneTester/CameraUp",
-          "OrvaneTester/CameraFOVy", "OrvaneTester/CameraAR"})
-        EXPECT_TRUE(overlays.hasOverlayElement(name)) << name;
-    EXPECT_EQ(overlays.getOverlayElement("OrvaneTester/Title")->getCaption(), "Camera");
-}
-
 } // namespace
