@@ -85,7 +85,7 @@ void InstancedGeometry::addEntity(Ogre::Entity* entity, const Ogre::Vector3& pos
     queued.meshName = entity->getMesh()->getName();
     queued.meshGroup = entity->getMesh()->getGroup();
     for (size_t index = 0; index < entity->getNumSubEntities(); ++index)
-        queued.materials.push_back(entity->getSubEntity(index)->getMaterialName());
+        queued.materials.push_back(entity->getSubEntity(index)->getMaterial());
     queued.position = position;
     queued.orientation = orientation;
     queued.scale = scale;
@@ -137,7 +137,7 @@ Ogre::StaticGeometry* InstancedGeometry::MakeBatchInstance() {
         Ogre::Entity* entity = sceneManager->createEntity(entityName, queued.meshName, queued.meshGroup);
         for (size_t index = 0; index < entity->getNumSubEntities() && index < queued.materials.size();
              ++index)
-            entity->getSubEntity(index)->setMaterialName(queued.materials[index], queued.meshGroup);
+            entity->getSubEntity(index)->setMaterial(queued.materials[index]);
         batch->addEntity(entity, queued.position, queued.orientation, queued.scale);
         sceneManager->destroyEntity(entity);
     }

@@ -8,6 +8,7 @@
 // when the scene manager is destroyed, or with DestroyInstancedGeometry.
 #pragma once
 
+#include <OgreMaterial.h>
 #include <OgreQuaternion.h>
 #include <OgreString.h>
 #include <OgreVector.h>
@@ -64,7 +65,7 @@ private:
     struct QueuedEntity {
         Ogre::String meshName;
         Ogre::String meshGroup;
-        std::vector<Ogre::String> materials; // one per subentity
+        std::vector<Ogre::MaterialPtr> materials; // one per subentity
         Ogre::Vector3 position;
         Ogre::Quaternion orientation;
         Ogre::Vector3 scale;

@@ -261,6 +261,7 @@ TEST_F(DioramaGeometryTest, InstancedGeometryBatchInstancesShowTheSameMeshesAtTh
     trees->setRenderQueueGroup(60);
     for (float x : {0.0f, 20.0f}) {
         Ogre::Entity* entity = sceneManager->createEntity("tree", "instanceBox.mesh");
+        entity->setMaterialName("BaseWhiteNoLighting");
         trees->addEntity(entity, Ogre::Vector3(x, 0, 0));
         sceneManager->destroyEntity(entity);
     }
@@ -278,6 +279,7 @@ TEST_F(DioramaGeometryTest, InstancedGeometryBatchInstancesShowTheSameMeshesAtTh
         EXPECT_FALSE(batch->getCastShadows());
         EXPECT_FALSE(batch->isVisible());
         EXPECT_EQ(batch->getRenderQueueGroup(), 60);
+        EXPECT_EQ(StaticGeometryMaterials(batch), std::set<std::string>{"BaseWhiteNoLighting"});
     }
     EXPECT_EQ(Diorama::GetInstancedGeometry(sceneManager, "trees"), trees);
     ExpectOgreFailure([&] { Diorama::CreateInstancedGeometry(sceneManager, "trees"); },
