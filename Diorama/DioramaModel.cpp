@@ -5,6 +5,7 @@
 #include "DioramaScene.h"
 #include "DioramaSceneManagers.h"
 #include "DioramaUtilities.h"
+#include "NodeDepthGuard.h"
 
 #include <OgreAnimation.h>
 #include <OgreAnimationState.h>
@@ -101,7 +102,7 @@ private:
 };
 } // namespace
 
-DioramaModel::DioramaModel() : instantiating(false) {}
+DioramaModel::DioramaModel() : instantiating(false), nodeDepth(0) {}
 
 DioramaModel::~DioramaModel() {}
 
@@ -120,6 +121,7 @@ void DioramaModel::Load(const String& fileName, const String& resourceGroupName)
 // Readers
 
 void DioramaModel::LoadNode(const TiXmlElement* element, Types::NodeParameters& node) {
+    const NodeDepthGuard level(nodeDepth, "DioramaModel::LoadNode");
     node.name = GetStringAttribute(element, "name");
     node.modelFile = GetStringAttribute(element, "modelFile");
     if (node.modelFile.empty())

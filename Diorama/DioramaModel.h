@@ -152,6 +152,8 @@ private:
     // True while an instance of this model is being made; a nested model that is already being made names
     // itself, directly or through other models.
     mutable bool instantiating;
+    // Nesting level of the node element being read.
+    unsigned int nodeDepth;
 };
 
 } // namespace Diorama

@@ -290,6 +290,9 @@ private:
                       const Ogre::SharedPtr<Types::ObjectExtraData>& extraData);
     void ReleaseRenderTextures();
 
+    // Nesting level of the node element being read.
+    unsigned int nodeDepth = 0;
+
 protected:
     int options;
     DioramaRenderWindowIterator* renderWindows;

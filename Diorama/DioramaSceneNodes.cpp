@@ -6,6 +6,7 @@
 #include "DioramaOgreCompat.h"
 #include "DioramaSceneManagers.h"
 #include "DioramaUtilities.h"
+#include "NodeDepthGuard.h"
 #include "SceneModelInstanceCallback.h"
 
 #include <OgreAnimation.h>
@@ -43,6 +44,7 @@ void DioramaScene::LoadNodes(const TiXmlElement* element) {
 }
 
 void DioramaScene::LoadNode(const TiXmlElement* element, Ogre::SceneNode* parentNode) {
+    const NodeDepthGuard level(nodeDepth, "DioramaScene::LoadNode");
     const String name = nodeNamePrefix + GetStringAttribute(element, "name");
     String modelFile = GetStringAttribute(element, "modelFile");
     if (modelFile.empty())

@@ -3,6 +3,7 @@
 #include "DioramaScene.h"
 
 #include "HeadlessOgre.h"
+#include "NodeDepthGuard.h"
 #include "SceneLoading.h"
 
 #include <OGRE/OgreKeyFrame.h>
@@ -217,6 +218,21 @@ TEST_F(DioramaSceneNodesTest, UnnamedNodesGetDistinctNamesSoTheirUnnamedObjectsD
     const std::string firstName = lights[0].substr(std::string("CreatedLight:").size());
     EXPECT_FALSE(firstName.empty());
     EXPECT_EQ(sceneManager->getLight(firstName)->getParentSceneNode()->getName(), firstName);
+}
+
+TEST_F(DioramaSceneNodesTest, NodesNestedDeeperThanTheBoundAreRefused) {
+    auto nested = [](unsigned int depth) {
+        std::string text = "<scene><nodes>";
+        for (unsigned int level = 0; level < depth; ++level)
+            text += "<node>";
+        for (unsigned int level = 0; level < depth; ++level)
+            text += "</node>";
+        return text + "</nodes></scene>";
+    };
+    EXPECT_NO_THROW(LoadText(nested(Diorama::MAX_NODE_DEPTH)));
+    ExpectOgreFailure([&] { LoadText(nested(Diorama::MAX_NODE_DEPTH + 1)); },
+                      {&typeid(Ogre::InvalidParametersException), "Nodes are nested deeper than 1000 levels",
+                       "DioramaScene::LoadNode"});
 }
 
 TEST_F(DioramaSceneNodesTest, TwoNodesOfOneFullNameFailInOgre) {
