@@ -4,29 +4,6 @@
 
 namespace G3D {
 
-Vector3 AABox::corner(int i) const {
-    switch (i) {
-    case 0:
-        return Vector3(lo.x, lo.y, hi.z);
-    case 1:
-        return Vector3(hi.x, lo.y, hi.z);
-    case 2:
-        return Vector3(hi.x, hi.y, hi.z);
-    case 3:
-        return Vector3(lo.x, hi.y, hi.z);
-    case 4:
-        return Vector3(lo.x, lo.y, lo.z);
-    case 5:
-        return Vector3(hi.x, lo.y, lo.z);
-    case 6:
-        return Vector3(hi.x, hi.y, lo.z);
-    case 7:
-        return Vector3(lo.x, hi.y, lo.z);
-    default:
-        return Vector3::zero();
-    }
-}
-
 void AABox::getBounds(Sphere& s) const {
     s.center = center();
     s.radius = isEmpty() ? 0.0f : extent().length() * 0.5f;

@@ -25,7 +25,28 @@ public:
 
     // Corner i: 0 (lo.x, lo.y, hi.z), 1 (hi.x, lo.y, hi.z), 2 (hi.x, hi.y, hi.z), 3 (lo.x, hi.y, hi.z),
     // 4 to 7 the same at lo.z; the origin for any other i.
-    Vector3 corner(int i) const;
+    Vector3 corner(int i) const {
+        switch (i) {
+        case 0:
+            return Vector3(lo.x, lo.y, hi.z);
+        case 1:
+            return Vector3(hi.x, lo.y, hi.z);
+        case 2:
+            return Vector3(hi.x, hi.y, hi.z);
+        case 3:
+            return Vector3(lo.x, hi.y, hi.z);
+        case 4:
+            return Vector3(lo.x, lo.y, lo.z);
+        case 5:
+            return Vector3(hi.x, lo.y, lo.z);
+        case 6:
+            return Vector3(hi.x, hi.y, lo.z);
+        case 7:
+            return Vector3(lo.x, hi.y, lo.z);
+        default:
+            return Vector3::zero();
+        }
+    }
 
     Vector3 center() const { return (lo + hi) * 0.5f; }
     // hi − lo per axis.

@@ -13,35 +13,68 @@ enum FOVDirection { HORIZONTAL = 0, VERTICAL = 1 };
 // of the camera; a far z of −infinity means no far plane).
 class Projection {
 public:
-    Projection() = default;
+    Projection() {
+        updateHalfAngleTangent();
+        updateDepthRow();
+    }
 
     // Field of view in radians across the given direction of the viewport.
     void setFieldOfView(float radians, FOVDirection direction) {
         fieldOfView_ = radians;
         direction_ = direction;
+        updateHalfAngleTangent();
     }
     float fieldOfViewAngle() const { return fieldOfView_; }
     FOVDirection fieldOfViewDirection() const { return direction_; }
 
-    void setNearPlaneZ(float z) { nearPlaneZ_ = z; }
-    void setFarPlaneZ(float z) { farPlaneZ_ = z; }
+    void setNearPlaneZ(float z) {
+        nearPlaneZ_ = z;
+        updateDepthRow();
+    }
+    void setFarPlaneZ(float z) {
+        farPlaneZ_ = z;
+        updateDepthRow();
+    }
     float nearPlaneZ() const { return nearPlaneZ_; }
     float farPlaneZ() const { return farPlaneZ_; }
 
     // Tangents of the horizontal and vertical half angles for a viewport of aspect width / height.
-    void getHalfAngleTangents(float aspect, float& tanHalfX, float& tanHalfY) const;
+    void getHalfAngleTangents(float aspect, float& tanHalfX, float& tanHalfY) const {
+        if (direction_ == VERTICAL) {
+            tanHalfY = tanHalf_;
+            tanHalfX = tanHalf_ * aspect;
+        } else {
+            tanHalfX = tanHalf_;
+            tanHalfY = tanHalf_ / aspect;
+        }
+    }
 
     // Projects a point given in camera space (looking down −Z) for a viewport (only its width and
     // height are used): x and y in [−1, 1] across the view with y pointing down, z the depth, −1 at the
     // near and 1 at the far plane. The result is divided by w = −z whatever its sign, so points behind
     // the camera come out mirrored; a point in the camera's plane gives infinite or NaN coordinates.
-    Vector3 projectUnit(const Vector3& cameraSpacePoint, const Rect2D& viewport) const;
+    Vector3 projectUnit(const Vector3& p, const Rect2D& viewport) const {
+        float tanX, tanY;
+        getHalfAngleTangents(viewport.width() / viewport.height(), tanX, tanY);
+        const float w = -p.z;
+        return Vector3(p.x / tanX / w, -p.y / tanY / w, (depthA_ * p.z + depthB_) / w);
+    }
 
 private:
+    // Projection runs for every box corner of every evaluation: what depends on the field of view and
+    // the clip planes alone is computed when they are set.
+    void updateHalfAngleTangent();
+    void updateDepthRow();
+
     float fieldOfView_ = 1.5707964f;
     FOVDirection direction_ = HORIZONTAL;
     float nearPlaneZ_ = -0.15f;
     float farPlaneZ_ = -150.0f;
+    // tan(fieldOfView_ / 2).
+    float tanHalf_ = 0.0f;
+    // OpenGL-style depth row: depth = (depthA_ × z + depthB_) / −z.
+    float depthA_ = 0.0f;
+    float depthB_ = 0.0f;
 };
 
 } // namespace G3D
