@@ -75,13 +75,4 @@ void Camera::applyParameters(const float* p) {
     getClipPlanes(viewport, clipPlanes);
 }
 
-bool Camera::insideFrustum(const G3D::Vector3& point) const {
-    for (const G3D::Plane& plane : clipPlanes) {
-        if (!(plane.normal.dot(point) >= plane.distance)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace Orvane

@@ -74,7 +74,14 @@ public:
     void applyParameters(const float* parameters);
     // True when normal · point ≥ distance for every plane of clipPlanes (true with no planes); false
     // at the first plane that fails or compares unordered (NaN).
-    bool insideFrustum(const G3D::Vector3& point) const;
+    bool insideFrustum(const G3D::Vector3& point) const {
+        for (const G3D::Plane& plane : clipPlanes) {
+            if (!(plane.normal.dot(point) >= plane.distance)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // --- Problem -----------------------------------------------------------------------------
 

@@ -67,6 +67,57 @@ int appendConvexHull(G3D::Vector2* points, int n, G3D::Array<G3D::Vector2>& hull
     return hull.size() - start;
 }
 
+// Which of the box's corners pass Camera::insideFrustum, as bit i for AABox corner i. A corner's
+// coordinates are the box's low or high ones, so the products of a plane test are shared between
+// corners; each corner's sum is formed in the order of Vector3::dot, so every comparison sees the value
+// insideFrustum would.
+unsigned cornersInFrustum(const G3D::Array<G3D::Plane>& planes, const G3D::AABox& box) {
+    const G3D::Vector3& lo = box.low();
+    const G3D::Vector3& hi = box.high();
+    unsigned outside = 0;
+    for (const G3D::Plane& plane : planes) {
+        const G3D::Vector3& n = plane.normal;
+        const float d = plane.distance;
+        const float xLo = n.x * lo.x, xHi = n.x * hi.x;
+        const float yLo = n.y * lo.y, yHi = n.y * hi.y;
+        const float zLo = n.z * lo.z, zHi = n.z * hi.z;
+        // Corners 0 to 3 at the high z, 4 to 7 at the low z; NaN sums compare false and count as outside.
+        outside |= static_cast<unsigned>(!(xLo + yLo + zHi >= d)) << 0 |
+                   static_cast<unsigned>(!(xHi + yLo + zHi >= d)) << 1 |
+                   static_cast<unsigned>(!(xHi + yHi + zHi >= d)) << 2 |
+                   static_cast<unsigned>(!(xLo + yHi + zHi >= d)) << 3 |
+                   static_cast<unsigned>(!(xLo + yLo + zLo >= d)) << 4 |
+                   static_cast<unsigned>(!(xHi + yLo + zLo >= d)) << 5 |
+                   static_cast<unsigned>(!(xHi + yHi + zLo >= d)) << 6 |
+                   static_cast<unsigned>(!(xLo + yHi + zLo >= d)) << 7;
+    }
+    return ~outside & 0xFFu;
+}
+
+// inScreen's running sum after k corners found inside: a tenth added in double precision per corner
+// and stored back in single, as the measure defines it. It depends on k alone, so it is tabled.
+struct CornerSums {
+    float afterCorners[9];
+};
+constexpr CornerSums makeCornerSums() {
+    CornerSums sums{};
+    float s = 0.0f;
+    for (int k = 0; k <= 8; ++k) {
+        sums.afterCorners[k] = s;
+        s += 0.1;
+    }
+    return sums;
+}
+constexpr CornerSums kCornerSums = makeCornerSums();
+
+int bitCount(unsigned bits) {
+    int count = 0;
+    for (; bits != 0; bits &= bits - 1) {
+        ++count;
+    }
+    return count;
+}
+
 const G3D::Rect2D& unitSquare() {
     static const G3D::Rect2D square = G3D::Rect2D::xyxy(0.0f, 0.0f, 1.0f, 1.0f);
     return square;
@@ -166,12 +217,7 @@ void TargetAABB::computeScreenData() {
 }
 
 float TargetAABB::inScreen(Camera* camera) {
-    float s = 0.0f;
-    for (int i = 0; i < 8; ++i) {
-        if (camera->insideFrustum(box.corner(i))) {
-            s += 0.1;
-        }
-    }
+    float s = kCornerSums.afterCorners[bitCount(cornersInFrustum(camera->clipPlanes, box))];
     if (camera->insideFrustum(boxCentre(box))) {
         s += 0.2;
     }

@@ -1,0 +1,73 @@
+// inScreen tests all eight corners against every clip plane at once and tables its running sum; it
+// must give exactly what testing each corner with Camera::insideFrustum and adding a tenth per corner
+// gives, for any view and any box, empty and inverted ones included.
+
+#include "TargetAABB.h"
+
+#include "AimedCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+using G3D::Vector3;
+
+float directInScreen(const Orvane::Camera& camera, const G3D::AABox& box) {
+    float s = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        if (camera.insideFrustum(box.corner(i))) {
+            s += 0.1;
+        }
+    }
+    if (camera.insideFrustum((box.low() + box.high()) * 0.5f)) {
+        s += 0.2;
+    }
+    return s < 0.05f ? 0.0f : std::min(s, 1.0f);
+}
+
+TEST(TargetInScreenEquivalence, MatchesCornerByCornerFrustumTests) {
+    std::minstd_rand engine(5);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(engine);
+    };
+    auto point = [&](float extent) {
+        return Vector3(uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent));
+    };
+    int partlyInside = 0;
+    for (int view = 0; view < 200; ++view) {
+        auto camera = OrvaneTest::aimedCamera(point(15.0f), point(3.0f), uniform(10.0f, 120.0f));
+        if (view % 4 == 0) {
+            // Five planes: no far plane.
+            camera->setFarPlaneZ(-std::numeric_limits<float>::infinity());
+            camera->getClipPlanes(camera->viewport, camera->clipPlanes);
+        }
+        if (view % 50 == 0) {
+            camera->clipPlanes.clear();
+        }
+        for (int k = 0; k < 30; ++k) {
+            const Vector3 a = point(8.0f);
+            G3D::AABox box(a, a + Vector3(uniform(0.0f, 6.0f), uniform(0.0f, 6.0f), uniform(0.0f, 6.0f)));
+            if (k == 0) {
+                box = G3D::AABox(); // empty: NaN corners
+            } else if (k == 1) {
+                box = G3D::AABox(box.high(), box.low()); // inverted
+            } else if (k == 2) {
+                box = G3D::AABox(Vector3(a.x, a.y, NAN), box.high());
+            }
+            Orvane::TargetAABB target("box", nullptr);
+            target.setBoundingVolume(box);
+            const float expected = directInScreen(*camera, box);
+            EXPECT_EQ(expected, target.inScreen(camera.get())) << "view " << view << ", box " << k;
+            partlyInside += expected > 0.0f && expected < 1.0f ? 1 : 0;
+        }
+    }
+    // The draw must reach the partial sums, not only none and all.
+    EXPECT_GT(partlyInside, 100);
+}
+
+} // namespace
