@@ -1,7 +1,7 @@
 #include "Demo.h"
 
 #include "BundlePath.h"
-#include "ExampleFrameListener.h"
+#include "TestFrameListener.h"
 #include "OgreCompat.h"
 
 #include <OgreCamera.h>
@@ -142,7 +142,7 @@ void TestApp::createCamera() {
 }
 
 void TestApp::createFrameListener() {
-    frameListener = new ExampleFrameListener(window, camera);
+    frameListener = new TestFrameListener(sceneMgr, window, camera, params);
     root->addFrameListener(frameListener);
 }
 

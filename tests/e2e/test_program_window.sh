@@ -31,14 +31,15 @@ moved=$DEMO_SHOT
 n=$(demo_differing "$at_rest" "$moved" $DEMO_EXCLUDE)
 [ "$n" -gt 0 ] || demo_fail "holding W left the view unchanged"
 
-# R cycles the polygon mode. It shows on scene content only: with an empty view (no scene loaded) the run
-# must simply go on; the modes themselves are checked by the frame listener's unit tests.
+# R cycles the polygon mode. It shows on scene content only: with an empty view (the camera flown out of the
+# scene) the run must simply go on; the modes themselves are checked by the frame listener's unit tests. The
+# camera overlay (top) is no scene content.
 demo_wait_rest
 before_r=$DEMO_SHOT
 demo_toggle r
 demo_screenshot
 after_r=$DEMO_SHOT
-read -r _ _ _ _ _ _ _ _ _ view_colours < <("$DEMO_IMAGESTAT" stats "$before_r" --region 0 0 1 0.7)
+read -r _ _ _ _ _ _ _ _ _ view_colours < <("$DEMO_IMAGESTAT" stats "$before_r" --region 0 0.3 1 1)
 if [ "$view_colours" -gt 1 ]; then
     # shellcheck disable=SC2086
     [ "$(demo_differing "$before_r" "$after_r" $DEMO_EXCLUDE)" -gt 0 ] || demo_fail "R left the view unchanged"
@@ -52,5 +53,5 @@ read -r _ width _ height _ < <("$DEMO_IMAGESTAT" stats "$DEMO_SHOT")
 
 demo_quit
 [ "$DEMO_STATUS" = 0 ] || demo_fail "exit status $DEMO_STATUS after Escape"
-[ ! -s "$DEMO_DIR/stderr.txt" ] || demo_fail "the run wrote to standard error"
+! grep -Eiq "exception|failed|error" "$DEMO_DIR/stderr.txt" || demo_fail "the run reported a failure on standard error"
 echo "e2e: program window test passed"

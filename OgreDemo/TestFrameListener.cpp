@@ -1,0 +1,271 @@
+#include "TestFrameListener.h"
+
+#include "OgreCompat.h"
+#include "OgreConnection.h"
+#include "SceneByName.h"
+
+#include "Camera.h"
+#include "CollisionWorld.h"
+#include "PSOSolver.h"
+#include "Stopwatch.h"
+
+#include "G3D/Log.h"
+#include "G3D/Rect2D.h"
+#include "G3D/debugPrint.h"
+
+#include <OgreCamera.h>
+#include <OgreMath.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
+#include <OgreTextAreaOverlayElement.h>
+#include <OgreFont.h>
+#include <OgreRenderWindow.h>
+#include <OgreStringConverter.h>
+#include <OgreViewport.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+Ogre::OverlayElement* element(const char* name) {
+    return Ogre::OverlayManager::getSingleton().getOverlayElement(name);
+}
+
+void setTitle(float satisfaction) {
+    element("OrvaneTester/Title")
+        ->setCaption("Camera Sat: " + Ogre::StringConverter::toString(satisfaction, 3));
+}
+
+float fovyDegrees(const Ogre::Camera* camera) {
+    return camera->getFOVy().valueRadians() * Ogre::Math::fRad2Deg;
+}
+
+} // namespace
+
+float normalisedSatisfaction(float satisfaction, float totalWeight) {
+    return totalWeight > 0 ? satisfaction / totalWeight : 0.0f;
+}
+
+TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWindow* win, Ogre::Camera* cam,
+                                     _ExperimentParams runParams)
+    : ExampleFrameListener(win, cam, false, false, false), sceneMgr(manager), ogreCamera(cam), log(nullptr),
+      params(std::move(runParams)), cameraOverlayVisible(false) {
+    log = new G3D::Log(applPath + "log.txt");
+    // A failure leaves the folder the program started in, where the problem file is then looked for.
+    (void)chdir(problemsPath.c_str());
+
+    cameraOverlayVisible = true;
+    setupOverlays();
+
+    problemAny.load(params.problem);
+
+    psoSolver = std::make_shared<Orvane::PSOSolver>();
+    libCamera = std::make_shared<Orvane::Camera>();
+    world = std::make_shared<Orvane::CollisionWorld>();
+    libCamera->solver = psoSolver;
+    libCamera->collisionWorld = world;
+
+    loadScene(sceneMgr, params.scene, window, ogreCamera, world);
+    libCamera->load(problemAny);
+
+    G3D::debugPrint(useBulletAABBs ? "using Bullet AABBs\n" : "using Ogre AABBs\n");
+}
+
+TestFrameListener::~TestFrameListener() {
+    world.reset();
+    libCamera.reset();
+    psoSolver.reset();
+}
+
+bool TestFrameListener::frameStarted(const Ogre::FrameEvent&) {
+    updateOverlays();
+    return true;
+}
+
+bool TestFrameListener::frameEnded(const Ogre::FrameEvent&) {
+    updateStats();
+    return true;
+}
+
+void TestFrameListener::setupOverlays() {
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    overlays.getByName("Core/DebugOverlay")->hide();
+    overlays.getByName("OrvaneTester/CameraOverlay")->show();
+    Ogre::OverlayElement* title = element("OrvaneTester/Title");
+    // A caption laid out before its font has glyphs stays blank until it next changes.
+    if (auto* text = dynamic_cast<Ogre::TextAreaOverlayElement*>(title))
+        if (text->getFont())
+            text->getFont()->load();
+    title->setCaption("Camera");
+}
+
+void TestFrameListener::updateOverlays() {
+    using Ogre::StringConverter;
+    const Ogre::Quaternion q = ogreCamera->getDerivedOrientation();
+    const float w = q.w, x = q.x, y = q.y, z = q.z;
+    const float first =
+        static_cast<float>(std::atan2(double(2 * (w * x + y * z)), double(1 - 2 * (x * x + y * y))));
+    const float second = static_cast<float>(std::asin(double(2 * (w * y - x * z))));
+    const float third =
+        static_cast<float>(std::atan2(double(2 * (x * y + w * z)), double(1 - 2 * (y * y + z * z))));
+
+    element("OrvaneTester/CameraPosition")
+        ->setCaption("Position: " + StringConverter::toString(ogreCamera->getDerivedPosition()));
+    element("OrvaneTester/CameraOrientation")
+        ->setCaption("Orientation: " + StringConverter::toString(first * Ogre::Math::fRad2Deg, 6) + " " +
+                     StringConverter::toString(second * Ogre::Math::fRad2Deg, 6) + " " +
+                     StringConverter::toString(third * Ogre::Math::fRad2Deg, 6));
+    element("OrvaneTester/CameraDirection")
+        ->setCaption("Direction: " + StringConverter::toString(ogreCamera->getDerivedDirection()));
+    element("OrvaneTester/CameraUp")
+        ->setCaption("Up: " + StringConverter::toString(ogreCamera->getDerivedUp()));
+    element("OrvaneTester/CameraFOVy")
+        ->setCaption("yFOV: " +
+                     StringConverter::toString(
+                         Ogre::Math::RadiansToAngleUnits(ogreCamera->getFOVy().valueRadians()), 4));
+    element("OrvaneTester/CameraAR")
+        ->setCaption("AR: " + StringConverter::toString(ogreCamera->getAspectRatio(), 4));
+
+    static const std::string currFps = "Current FPS: ";
+    static const std::string avgFps = "Average FPS: ";
+    static const std::string bestFps = "Best FPS: ";
+    static const std::string worstFps = "Worst FPS: ";
+    static const std::string tris = "Triangle Count: ";
+    static const std::string batches = "Batch Count: ";
+    try {
+        const Ogre::RenderTarget::FrameStats& stats = window->getStatistics();
+        element("Core/AverageFps")->setCaption(avgFps + StringConverter::toString(stats.avgFPS));
+        element("Core/CurrFps")->setCaption(currFps + StringConverter::toString(stats.lastFPS));
+        element("Core/BestFps")
+            ->setCaption(bestFps + StringConverter::toString(stats.bestFPS) + " " +
+                         StringConverter::toString(stats.bestFrameTime) + " ms");
+        element("Core/WorstFps")
+            ->setCaption(worstFps + StringConverter::toString(stats.worstFPS) + " " +
+                         StringConverter::toString(stats.worstFrameTime) + " ms");
+        element("Core/NumTris")->setCaption(tris + StringConverter::toString(stats.triangleCount));
+        element("Core/NumBatches")->setCaption(batches + StringConverter::toString(stats.batchCount));
+        element("Core/DebugText")->setCaption(statusText);
+    } catch (...) {
+        // The statistics are a convenience: an overlay script without these elements must not end the run.
+    }
+}
+
+bool TestFrameListener::processUnbufferedKeyInput(const Ogre::FrameEvent& evt) {
+    keyboard->capture();
+    const bool e = keyboard->isKeyDown(OIS::KC_E);
+    const bool f = keyboard->isKeyDown(OIS::KC_F);
+    const bool h = keyboard->isKeyDown(OIS::KC_H);
+    if (!e && !f && !h && !keyboard->isKeyDown(OIS::KC_P) && !keyboard->isKeyDown(OIS::KC_Y))
+        return ExampleFrameListener::processUnbufferedKeyInput(evt);
+
+    if (e) {
+        scoreCurrentView();
+    } else if (f) {
+        searchBestView();
+    } else if (h && toggleDelay <= 0) {
+        Ogre::Overlay* overlay = Ogre::OverlayManager::getSingleton().getByName("OrvaneTester/CameraOverlay");
+        if (cameraOverlayVisible)
+            overlay->hide();
+        else
+            overlay->show();
+        cameraOverlayVisible = !cameraOverlayVisible;
+        toggleDelay = 1;
+    }
+    usleep(300000);
+    return true;
+}
+
+void TestFrameListener::updateClipPlanes() {
+    libCamera->setNearPlaneZ(-ogreCamera->getNearClipDistance());
+    // Ogre's far distance 0 means no far plane; the library camera takes that as an infinite one.
+    const float farDistance = ogreCamera->getFarClipDistance();
+    libCamera->setFarPlaneZ(farDistance == 0 ? -std::numeric_limits<float>::infinity() : -farDistance);
+}
+
+void TestFrameListener::updateViewport() {
+    const Ogre::Viewport* viewport = ogreCamera->getViewport();
+    libCamera->viewport = G3D::Rect2D::xyxy(0, 0, static_cast<float>(viewport->getActualWidth()),
+                                            static_cast<float>(viewport->getActualHeight()));
+}
+
+void TestFrameListener::updateTargets() {
+    (void)Orvane::updateCameraTargets(libCamera, sceneMgr, useBulletAABBs);
+}
+
+float TestFrameListener::scoreCurrentView() {
+    const Ogre::Vector3 p = ogreCamera->getDerivedPosition();
+    const Ogre::Vector3 lookAt = p + ogreCamera->getDerivedDirection();
+    float parameters[8] = {p.x, p.y, p.z, lookAt.x, lookAt.y, lookAt.z, 0, fovyDegrees(ogreCamera)};
+
+    updateClipPlanes();
+    updateViewport();
+    updateTargets();
+
+    // With threshold 0 the evaluation is cut off (−1) exactly when no satisfaction above 0 is reachable:
+    // the view satisfies nothing, which shows as 0.
+    const float satisfaction = std::max(0.0f, libCamera->evaluateSatisfaction(parameters, 0));
+    const float shown = normalisedSatisfaction(satisfaction, libCamera->totalWeight);
+    setTitle(shown);
+    window->writeContentsToFile(params.problem + ".png");
+    return shown;
+}
+
+SolveResult TestFrameListener::searchBestView() {
+    G3D::debugPrint("\nSolving problem " + params.problem + " with ");
+    G3D::debugPrintf("%d particles, %.2f sat threshold, %.1f random particles, %.1f msecs max time, %.2f c1, "
+                     "%.2f c2, %.2f w_init, %.2f w_end\n",
+                     params.particles, params.maxSat, params.randomParticles, params.maxTime, params.c1,
+                     params.c2, params.w_init, params.w_end);
+
+    const SolveResult result =
+        solveProblem(problemAny, params.particles, params.maxSat, params.randomParticles, params.maxTime,
+                     params.c1, params.c2, params.w_init, params.w_end);
+
+    const G3D::CoordinateFrame& frame = libCamera->coordinateFrame();
+    const G3D::Vector3 position = frame.translation;
+    const G3D::Vector3 direction = libCamera->viewDirection();
+    OgreCompat::setPosition(ogreCamera, Ogre::Vector3(position.x, position.y, position.z));
+    OgreCompat::setDirection(ogreCamera, Ogre::Vector3(direction.x, direction.y, direction.z));
+
+    setTitle(result.satisfaction);
+    G3D::debugPrintf("\nProblem solved in %.1f msecs with sat %.3f\n", result.seconds * 1000.0f,
+                     result.satisfaction);
+    return result;
+}
+
+SolveResult TestFrameListener::solveProblem(G3D::Any problem, int particles, float maxSat,
+                                            float randomParticles, float maxTime, float c1, float c2,
+                                            float w_init, float w_end) {
+    SolveResult result;
+    Stopwatch stopwatch;
+    stopwatch.set_mode(STOPWATCH_CPU_TIME);
+
+    libCamera->load(problem);
+    const float fovy = fovyDegrees(ogreCamera);
+    libCamera->parametersRange.fovyBounds = G3D::Vector2(fovy, fovy);
+
+    updateViewport();
+    updateClipPlanes();
+    updateTargets();
+
+    float solverParameters[6] = {static_cast<float>(particles), c1, c2, w_init, w_end, randomParticles};
+    psoSolver->setSolverParameters(solverParameters);
+
+    stopwatch.start("find");
+    const float satisfaction = libCamera->searchOptimal(maxTime, maxSat);
+    stopwatch.stop("find");
+
+    result.satisfaction = normalisedSatisfaction(satisfaction, libCamera->totalWeight);
+    result.seconds = static_cast<float>(stopwatch.get_last_time("find"));
+    result.iteration = psoSolver->iteration;
+    result.bestIteration = psoSolver->bestIteration;
+    result.stopReason = psoSolver->stopReason;
+    result.numValid = psoSolver->numValid;
+    result.numPruned = psoSolver->numPruned;
+    return result;
+}

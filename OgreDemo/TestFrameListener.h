@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Demo.h"
+#include "ExampleFrameListener.h"
+
+#include "G3D/Any.h"
+
+#include <memory>
+
+namespace G3D {
+class Log;
+}
+namespace Orvane {
+class Camera;
+class CollisionWorld;
+class PSOSolver;
+} // namespace Orvane
+
+// What one search found. Only `satisfaction` and `seconds` are shown; the rest are the solver's statistics.
+struct SolveResult {
+    float satisfaction = 0; // best satisfaction as a fraction of the total weight (normalisedSatisfaction)
+    float reserved1 = 0;    // always 0
+    float reserved2 = 0;    // always 0
+    float reserved3 = 0;    // always 0
+    float seconds = 0;      // processor time of the search, seconds
+    int iteration = 0;      // sweeps completed
+    int bestIteration = 0;  // sweep in which the global best last changed
+    int stopReason = 0;     // Orvane::Solver::StopReason
+    int numValid = 0;       // evaluations with a satisfaction of at least 0
+    int numPruned = 0;      // evaluations cut off early
+};
+
+// A satisfaction as a fraction of the total weight; 0 for a problem without weight (or a NaN weight), which
+// has nothing to satisfy, so that no NaN is ever shown.
+float normalisedSatisfaction(float satisfaction, float totalWeight);
+
+// The program's frame listener, and where the run starts up: its construction opens the input devices,
+// creates "log.txt" in the folder that holds the bundle, makes the bundle's Resources folder the working
+// directory, shows the camera overlay, reads the problem file, creates the library's camera, solver and
+// collision world, loads the scene and loads the problem into the library camera.
+//
+// Keys besides the base's: E scores the current view and saves the window as "<problem>.png"; F searches
+// the best view and moves the camera there; H shows or hides the camera overlay. A frame in which E, F, H,
+// P or Y is held handles no other key and ends with a 0.3 s pause.
+class TestFrameListener : public ExampleFrameListener {
+public:
+    // A problem file that is missing or does not parse throws G3D::ParseError (naming the file and line);
+    // a scene that does not load throws Ogre's exception.
+    TestFrameListener(Ogre::SceneManager* sceneMgr, Ogre::RenderWindow* window, Ogre::Camera* camera,
+                      _ExperimentParams params);
+    ~TestFrameListener() override;
+
+    bool frameStarted(const Ogre::FrameEvent& evt) override;
+    bool frameEnded(const Ogre::FrameEvent& evt) override;
+    bool processUnbufferedKeyInput(const Ogre::FrameEvent& evt) override;
+
+    // Hides the statistics, shows the camera overlay titled "Camera".
+    void setupOverlays();
+    // The camera overlay's captions from the Ogre camera's world pose, then the statistics.
+    void updateOverlays();
+
+    // Key E: scores the Ogre camera's current view with the problem last loaded, shows it in the title and
+    // saves the window as params.problem + ".png" in the working directory. Returns the shown satisfaction.
+    float scoreCurrentView();
+    // Key F: prints the banner, searches (solveProblem), moves the Ogre camera to the result, shows it and
+    // prints the time and the satisfaction.
+    SolveResult searchBestView();
+
+    // Loads `problem` afresh into the library camera, keeps the Ogre camera's field of view, binds the
+    // targets to the scene and searches within maxTime milliseconds of processor time for a satisfaction
+    // of maxSat (a fraction of the total weight). Leaves the library camera at the best view found.
+    SolveResult solveProblem(G3D::Any problem, int particles, float maxSat, float randomParticles,
+                             float maxTime, float c1, float c2, float w_init, float w_end);
+
+protected:
+    // Near and far planes, viewport, targets: the library camera's view settings from the Ogre scene.
+    void updateClipPlanes();
+    void updateViewport();
+    void updateTargets();
+
+    Ogre::SceneManager* sceneMgr;
+    Ogre::Camera* ogreCamera;
+    G3D::Log* log; // never released: it must outlive every message of the run
+    _ExperimentParams params;
+    std::shared_ptr<Orvane::PSOSolver> psoSolver;
+    std::shared_ptr<Orvane::Camera> libCamera;
+    std::shared_ptr<Orvane::CollisionWorld> world;
+    G3D::Any problemAny;
+    bool cameraOverlayVisible;
+};
