@@ -259,8 +259,27 @@ TEST(TestAppSetup, BringsUpWindowCameraSceneManagerAndOverlays) {
     // theirs. CTest runs every test in a process of its own, where this one always runs.
     if (Ogre::Root::getSingletonPtr())
         GTEST_SKIP() << "another fixture's Ogre root exists in this process; run this test alone";
+    // The frame listener finds the problem file and writes its log through the bundle's globals, which
+    // follow the test program's location; point them at the built bundle and a scratch folder, and keep
+    // the working directory that the listener changes.
+    TempFolder logFolder;
+    const std::string savedProblemsPath = problemsPath, savedApplPath = applPath;
+    const fs::path savedDirectory = fs::current_path();
+    problemsPath = builtBundle + "/Contents/Resources/";
+    applPath = logFolder.path.string() + "/";
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        problemsPath = savedProblemsPath;
+        applPath = savedApplPath;
+        fs::current_path(savedDirectory);
+    }};
+
     TestAppProbe app(builtBundle);
     ASSERT_TRUE(app.setup());
+    EXPECT_EQ(fs::current_path(), fs::path(builtBundle + "/Contents/Resources"));
+    EXPECT_TRUE(fs::exists(logFolder.path / "log.txt"));
 
     EXPECT_EQ(app.renderWindow()->getName(), "OGRE Render Window");
     EXPECT_EQ(app.scene()->getTypeName(), "OctreeSceneManager");
@@ -275,7 +294,10 @@ TEST(TestAppSetup, BringsUpWindowCameraSceneManagerAndOverlays) {
     // The viewport exists before the aspect ratio is taken, so it follows the window ("ogre.cfg": 800 x 600).
     EXPECT_FLOAT_EQ(camera->getAspectRatio(), 800.0f / 600.0f);
     Ogre::Viewport* viewport = app.renderWindow()->getViewport(0);
-    EXPECT_EQ(viewport->getBackgroundColour(), Ogre::ColourValue(0, 0, 0, 1));
+    EXPECT_EQ(viewport->getCamera(), camera);
+    // The viewport starts black; the default scene, which the frame listener loads, sets its own background.
+    EXPECT_EQ(viewport->getBackgroundColour(), Ogre::ColourValue(0.55f, 0.65f, 0.75f, 1));
+    EXPECT_TRUE(app.scene()->hasSceneNode("scene"));
 
     EXPECT_EQ(Ogre::TextureManager::getSingleton().getDefaultNumMipmaps(), 5u);
     EXPECT_NE(Ogre::OverlayManager::getSingleton().getByName("Core/DebugOverlay"), nullptr);
