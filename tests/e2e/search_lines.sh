@@ -1,0 +1,31 @@
+# Checks of the search lines on the program's standard error; source after driver.sh.
+#
+#   expect_solved PROBLEM PARAMETERS [TIMEOUT]   waits for a search's result line; checks the banner before it
+#                                                ("Solving problem PROBLEM with PARAMETERS") and that the
+#                                                satisfaction lies in [0, 1]; sets SOLVED_LINE, SOLVED_SAT
+#
+# Each call takes the next result line that an earlier call has not taken.
+
+SOLVED_COUNT=0
+
+expect_solved() {
+    local problem=$1 parameters=$2 timeout=${3:-60} next
+    next=$((SOLVED_COUNT + 1))
+    local deadline
+    deadline=$(_demo_deadline "$timeout")
+    while [ "$(grep -c "^Problem solved in " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -lt "$next" ]; do
+        [ "$(date +%s)" -lt "$deadline" ] || demo_fail "no result line \"Problem solved in ...\" after F"
+        _demo_running || demo_fail "the program ended during the search"
+        sleep 0.2
+    done
+    SOLVED_COUNT=$next
+    grep -Fxq "Solving problem $problem with $parameters" "$DEMO_DIR/stderr.txt" ||
+        demo_fail "no banner \"Solving problem $problem with $parameters\""
+    SOLVED_LINE=$(grep "^Problem solved in " "$DEMO_DIR/stderr.txt" | sed -n "${next}p")
+    [[ $SOLVED_LINE =~ ^Problem\ solved\ in\ [0-9]+\.[0-9]\ msecs\ with\ sat\ (-?[0-9]+\.[0-9]{3})$ ]] ||
+        demo_fail "malformed result line: $SOLVED_LINE"
+    SOLVED_SAT=${BASH_REMATCH[1]}
+    awk -v s="$SOLVED_SAT" 'BEGIN { exit !(s >= 0 && s <= 1) }' ||
+        demo_fail "satisfaction $SOLVED_SAT is not in [0, 1]"
+    _demo_log "$SOLVED_LINE"
+}
