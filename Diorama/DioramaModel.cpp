@@ -649,9 +649,9 @@ void DioramaModel::CreateEntity(Ogre::SceneManager* sceneManager, const String& 
     const bool meshExisted = meshManager.resourceExists(parameters->meshFile, AutodetectGroup());
     const String& groupName =
         parameters->resourceGroupName.empty() ? defaultResourceGroupName : parameters->resourceGroupName;
-    Ogre::MeshPtr mesh = meshManager.load(parameters->meshFile, groupName, parameters->vertexBufferUsage,
-                                          parameters->indexBufferUsage, parameters->vertexBufferShadowed,
-                                          parameters->indexBufferShadowed);
+    Ogre::MeshPtr mesh =
+        LoadMesh(parameters->meshFile, groupName, parameters->vertexBufferUsage, parameters->indexBufferUsage,
+                 parameters->vertexBufferShadowed, parameters->indexBufferShadowed);
     if (!meshExisted && callback)
         callback->CreatedMesh(this, mesh.get());
 

@@ -1,5 +1,6 @@
 #include "DioramaSceneManagers.h"
 
+#include <OgreMeshManager.h>
 #include <OgreNameGenerator.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -35,6 +36,20 @@ Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::Strin
     while (sceneManager->hasSceneNode(generated))
         generated = unnamedNodes.generate();
     return parent->createChildSceneNode(generated);
+}
+
+Ogre::MeshPtr LoadMesh(const Ogre::String& name, const Ogre::String& groupName,
+                       Ogre::HardwareBuffer::Usage vertexBufferUsage,
+                       Ogre::HardwareBuffer::Usage indexBufferUsage, bool vertexBufferShadowed,
+                       bool indexBufferShadowed) {
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    Ogre::MeshPtr held = meshes.getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    if (held) {
+        held->load();
+        return held;
+    }
+    return meshes.load(name, groupName, vertexBufferUsage, indexBufferUsage, vertexBufferShadowed,
+                       indexBufferShadowed);
 }
 
 } // namespace Diorama

@@ -1,10 +1,12 @@
-// Scene managers by scene type, and unnamed scene nodes. Ogre 1.12 ignores a scene type mask and always makes
-// the default scene manager, so the loader maps the mask of a scene's "sceneManager" keyword to the type name
-// of a scene manager that serves that kind of scene when its plug-in is loaded: generic scenes get
-// "DefaultSceneManager", exterior scenes (masks 2, 4, 8) "OctreeSceneManager", interior scenes (16)
-// "BspSceneManager". A type whose plug-in is not loaded falls back to "DefaultSceneManager".
+// Scene managers by scene type, unnamed scene nodes and meshes by name. Ogre 1.12 ignores a scene type mask
+// and always makes the default scene manager, so the loader maps the mask of a scene's "sceneManager" keyword
+// to the type name of a scene manager that serves that kind of scene when its plug-in is loaded: generic
+// scenes get "DefaultSceneManager", exterior scenes (masks 2, 4, 8) "OctreeSceneManager", interior scenes
+// (16) "BspSceneManager". A type whose plug-in is not loaded falls back to "DefaultSceneManager".
 #pragma once
 
+#include <OgreHardwareBuffer.h>
+#include <OgreMesh.h>
 #include <OgreString.h>
 
 namespace Ogre {
@@ -24,5 +26,13 @@ Ogre::SceneManager* CreateSceneManager(unsigned int sceneTypeMask, const Ogre::S
 // way; Ogre 1.12 leaves them empty, and the loader builds the names of unnamed objects and of model
 // instances from node names, which must therefore differ from node to node.
 Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name);
+
+// Ogre's MeshManager::load as Ogre 1.7 did it, where resource names were unique across groups: a mesh of
+// that name that some group already holds is the one loaded and returned; only a mesh that no group holds
+// is looked for in `groupName`. Ogre 1.12 looks in `groupName` alone and fails for a mesh held elsewhere.
+Ogre::MeshPtr LoadMesh(const Ogre::String& name, const Ogre::String& groupName,
+                       Ogre::HardwareBuffer::Usage vertexBufferUsage,
+                       Ogre::HardwareBuffer::Usage indexBufferUsage, bool vertexBufferShadowed,
+                       bool indexBufferShadowed);
 
 } // namespace Diorama

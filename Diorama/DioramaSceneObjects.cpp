@@ -3,6 +3,7 @@
 #include "DioramaScene.h"
 
 #include "DioramaOgreCompat.h"
+#include "DioramaSceneManagers.h"
 #include "DioramaUtilities.h"
 
 #include <OgreBillboard.h>
@@ -121,9 +122,9 @@ void DioramaScene::LoadEntity(const TiXmlElement* element, const Types::MovableO
 
     Ogre::MeshManager& meshManager = Ogre::MeshManager::getSingleton();
     const bool meshExisted = meshManager.resourceExists(parameters.meshFile, AutodetectGroup());
-    Ogre::MeshPtr mesh = meshManager.load(parameters.meshFile, parameters.resourceGroupName,
-                                          parameters.vertexBufferUsage, parameters.indexBufferUsage,
-                                          parameters.vertexBufferShadowed, parameters.indexBufferShadowed);
+    Ogre::MeshPtr mesh = LoadMesh(parameters.meshFile, parameters.resourceGroupName,
+                                  parameters.vertexBufferUsage, parameters.indexBufferUsage,
+                                  parameters.vertexBufferShadowed, parameters.indexBufferShadowed);
     if (!meshExisted && callback)
         callback->CreatedMesh(this, mesh.get());
 

@@ -93,6 +93,16 @@ TEST_F(DioramaSceneObjectsTest, OnlyAMeshThisLoadBroughtInIsReportedAndOnlyOnce)
     EXPECT_TRUE(sceneManager->hasEntity("b"));
 }
 
+TEST_F(DioramaSceneObjectsTest, AMeshAnotherGroupHoldsIsUsedAsItStands) {
+    Ogre::ResourceGroupManager::getSingleton().createResourceGroup("ObjectsTest/Elsewhere");
+    orvane_test::MakeBoxMesh("elsewhere.mesh", Ogre::Vector3(1, 1, 1), {"BaseWhite"},
+                             "ObjectsTest/Elsewhere");
+    LoadText(
+        R"(<scene><nodes><node name="n"><entity name="e" meshFile="elsewhere.mesh"/></node></nodes></scene>)");
+    EXPECT_EQ(sceneManager->getEntity("e")->getMesh()->getGroup(), "ObjectsTest/Elsewhere");
+    EXPECT_TRUE(events.Starting("CreatedMesh").empty());
+}
+
 TEST_F(DioramaSceneObjectsTest, SpotLightTakesRangeAndKeepsTheAttenuationTermsNotGiven) {
     LoadText(R"(<scene><nodes><node name="n">
         <light name="spot" type="Spot" power="2" castShadows="false">
