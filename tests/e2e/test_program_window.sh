@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program in a real window: it comes up, the camera flies with W, SysRq saves screenshots that show the
-# overlays, R keeps running through the polygon modes, a resized window renders at its new size, Escape ends
+# overlays, R keeps running through the polygon modes, G hides and shows the statistics, a resized window renders at its new size, Escape ends
 # the run cleanly.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
@@ -44,6 +44,21 @@ if [ "$view_colours" -gt 1 ]; then
     # shellcheck disable=SC2086
     [ "$(demo_differing "$before_r" "$after_r" $DEMO_EXCLUDE)" -gt 0 ] || demo_fail "R left the view unchanged"
 fi
+
+# G toggles the statistics overlay. The test frame listener starts with it hidden while its flag says shown,
+# so the first G may change nothing; after the first and the third G it is hidden, after the second shown.
+STATS="--region 0 0.77 0.43 1"
+demo_wait_rest
+shots=()
+for _ in 1 2 3; do
+    demo_toggle g
+    demo_screenshot
+    shots+=("$DEMO_SHOT")
+done
+# shellcheck disable=SC2086
+[ "$(demo_differing "${shots[0]}" "${shots[2]}" $STATS)" = 0 ] || demo_fail "G left the statistics shown"
+# shellcheck disable=SC2086
+[ "$(demo_differing "${shots[0]}" "${shots[1]}" $STATS)" -gt 0 ] || demo_fail "G did not show the statistics"
 
 # Window events reach Ogre: after a resize the window renders, and is saved, at its new size.
 demo_resize 640 480

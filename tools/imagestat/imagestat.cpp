@@ -4,9 +4,10 @@
 //       prints "width W height H mean M stddev S colours N" (mean and deviation of the grey level, 0..255,
 //       colours = number of distinct RGB values) of the whole image or of the
 //       rectangle (fractions of the image, origin at the top left); exit status 0.
-//   imagestat diff FILE_A FILE_B [--exclude X0 Y0 X1 Y1]
-//       prints "differing N of T": the pixels whose RGB differ, outside the excluded rectangle (fractions of
-//       the image, origin at the top left); exit status 0 when the images are the same size.
+//   imagestat diff FILE_A FILE_B [--exclude X0 Y0 X1 Y1 | --region X0 Y0 X1 Y1]
+//       prints "differing N of T": the pixels whose RGB differ, outside the excluded rectangle or inside the
+//       region (fractions of the image, origin at the top left); exit status 0 when the images are the same
+//       size.
 //
 // A file that cannot be read as an image gives a message naming it and exit status 2.
 
@@ -83,7 +84,7 @@ int stats(const std::string& path, const Rect& region) {
     return 0;
 }
 
-int diff(const std::string& a, const std::string& b, const Rect& exclude) {
+int diff(const std::string& a, const std::string& b, const Rect& region, const Rect& exclude) {
     Ogre::Image ia, ib;
     if (!loadImage(a, ia) || !loadImage(b, ib))
         return 2;
@@ -95,7 +96,8 @@ int diff(const std::string& a, const std::string& b, const Rect& exclude) {
     std::size_t differing = 0, total = 0;
     for (std::size_t y = 0; y < h; ++y)
         for (std::size_t x = 0; x < w; ++x) {
-            if (exclude.contains((x + 0.5) / w, (y + 0.5) / h))
+            const double fx = (x + 0.5) / w, fy = (y + 0.5) / h;
+            if (!region.contains(fx, fy) || exclude.contains(fx, fy))
                 continue;
             ++total;
             int ca[3], cb[3];
@@ -110,7 +112,7 @@ int diff(const std::string& a, const std::string& b, const Rect& exclude) {
 
 int usage() {
     std::cerr << "usage: imagestat stats FILE [--region X0 Y0 X1 Y1]\n       imagestat diff FILE_A FILE_B "
-                 "[--exclude X0 Y0 X1 Y1]\n";
+                 "[--exclude|--region X0 Y0 X1 Y1]\n";
     return 2;
 }
 
@@ -136,8 +138,9 @@ int main(int argc, char** argv) {
     Rect area{0, 0, 1, 1}, none;
     if (command == "stats" && (argc == 3 || (argc == 8 && rect(3, "--region", area)))) {
         status = stats(argv[2], area);
-    } else if (command == "diff" && (argc == 4 || (argc == 9 && rect(4, "--exclude", none)))) {
-        status = diff(argv[2], argv[3], none);
+    } else if (command == "diff" &&
+               (argc == 4 || (argc == 9 && (rect(4, "--exclude", none) || rect(4, "--region", area))))) {
+        status = diff(argv[2], argv[3], area, none);
     } else {
         status = usage();
     }
