@@ -258,6 +258,10 @@ TEST_F(DioramaSceneFileTest, ASceneFileWithoutLocationsStillRegistersItsOwnFolde
     LoadFile(path);
     EXPECT_EQ(LocationsOf("SceneFiles"), std::vector<std::string>{scratch.Path() + "/"});
     EXPECT_EQ(events.Starting("StartedLoadingResourceLocations").size(), 1u);
+
+    // A second load into the same loader registers nothing twice.
+    LoadFile(path);
+    EXPECT_EQ(LocationsOf("SceneFiles"), std::vector<std::string>{scratch.Path() + "/"});
 }
 
 TEST_F(DioramaSceneFileTest, MissingFileInAFolderFailsWithoutTryingTheResourceGroups) {
