@@ -56,8 +56,13 @@ public:
     Vector3 projectUnit(const Vector3& p, const Rect2D& viewport) const {
         float tanX, tanY;
         getHalfAngleTangents(viewport.width() / viewport.height(), tanX, tanY);
+        return projectUnit(p, tanX, tanY);
+    }
+    // The same with the viewport's half-angle tangents (getHalfAngleTangents) found beforehand, for
+    // projecting many points into one viewport.
+    Vector3 projectUnit(const Vector3& p, float tanHalfX, float tanHalfY) const {
         const float w = -p.z;
-        return Vector3(p.x / tanX / w, -p.y / tanY / w, (depthA_ * p.z + depthB_) / w);
+        return Vector3(p.x / tanHalfX / w, -p.y / tanHalfY / w, (depthA_ * p.z + depthB_) / w);
     }
 
 private:

@@ -31,13 +31,29 @@ G3D::Vector3 boxCentre(const G3D::AABox& box) {
     return (box.low() + box.high()) * 0.5f;
 }
 
-// The G3D unit projection taken to normalised screen space (origin bottom left, v up).
-G3D::Vector2 toScreen(const Camera* camera, const G3D::Vector3& point) {
-    const G3D::Vector3 unit = camera->projectUnit(point, camera->viewport);
-    const double u = (static_cast<double>(unit.x) + 1.0) * 0.5;
-    const double v = (1.0 - static_cast<double>(unit.y)) * 0.5;
-    return G3D::Vector2(static_cast<float>(u), static_cast<float>(v));
-}
+// The camera's unit projection (G3D::Camera::projectUnit for its viewport) taken to normalised screen
+// space (origin bottom left, v up). The viewport's half-angle tangents are found once per view rather
+// than once per point.
+class ScreenMap {
+public:
+    explicit ScreenMap(const Camera& camera)
+        : frame_(camera.coordinateFrame()), projection_(camera.projection()) {
+        projection_.getHalfAngleTangents(camera.viewport.width() / camera.viewport.height(), tanX_, tanY_);
+    }
+
+    G3D::Vector2 operator()(const G3D::Vector3& point) const {
+        const G3D::Vector3 unit = projection_.projectUnit(frame_.pointToObjectSpace(point), tanX_, tanY_);
+        const double u = (static_cast<double>(unit.x) + 1.0) * 0.5;
+        const double v = (1.0 - static_cast<double>(unit.y)) * 0.5;
+        return G3D::Vector2(static_cast<float>(u), static_cast<float>(v));
+    }
+
+private:
+    const G3D::CoordinateFrame& frame_;
+    const G3D::Projection& projection_;
+    float tanX_ = 0.0f;
+    float tanY_ = 0.0f;
+};
 
 // Appends the convex hull of points[0..n) to `hull`, counter-clockwise in a y-up frame and without
 // collinear points (Andrew's monotone chain); sorts `points`. Returns the hull's vertex count.
@@ -163,8 +179,9 @@ void TargetAABB::projectVisibleBBVertices(Camera* camera) {
         return;
     }
     numProjectedVertices = count;
+    const ScreenMap toScreen(*camera);
     for (int i = 0; i < count; ++i) {
-        projectedVertices.append(toScreen(camera, corners[BBUtils::ConvertVertex(BBUtils::Vertex(i, code))]));
+        projectedVertices.append(toScreen(corners[BBUtils::ConvertVertex(BBUtils::Vertex(i, code))]));
     }
 }
 
@@ -175,11 +192,12 @@ void TargetAABB::projectNearClippedBox(Camera* camera, const G3D::Vector3* corne
     // the convex hull of their projections.
     static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                           {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const ScreenMap toScreen(*camera);
     G3D::Vector2 points[20];
     int n = 0;
     for (int i = 0; i < 8; ++i) {
         if (depth[i] >= nearDistance) {
-            points[n++] = toScreen(camera, corners[i]);
+            points[n++] = toScreen(corners[i]);
         }
     }
     for (const auto& edge : kEdges) {
@@ -187,7 +205,7 @@ void TargetAABB::projectNearClippedBox(Camera* camera, const G3D::Vector3* corne
         if ((da >= nearDistance) != (db >= nearDistance) && !std::isnan(da) && !std::isnan(db)) {
             const float t = (nearDistance - da) / (db - da);
             const G3D::Vector3& a = corners[edge[0]];
-            points[n++] = toScreen(camera, a + (corners[edge[1]] - a) * t);
+            points[n++] = toScreen(a + (corners[edge[1]] - a) * t);
         }
     }
     numProjectedVertices = appendConvexHull(points, n, projectedVertices);
