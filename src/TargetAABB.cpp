@@ -83,31 +83,33 @@ int appendConvexHull(G3D::Vector2* points, int n, G3D::Array<G3D::Vector2>& hull
     return hull.size() - start;
 }
 
-// Which of the box's corners pass Camera::insideFrustum, as bit i for AABox corner i. A corner's
-// coordinates are the box's low or high ones, so the products of a plane test are shared between
-// corners; each corner's sum is formed in the order of Vector3::dot, so every comparison sees the value
-// insideFrustum would.
-unsigned cornersInFrustum(const G3D::Array<G3D::Plane>& planes, const G3D::AABox& box) {
+// Four floats handled together (GCC and Clang vector extensions): each lane is rounded as the same
+// scalar operation would be, so a lane holds exactly the value the scalar code computes.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
+// How many of the box's corners pass Camera::insideFrustum. A corner's coordinates are the box's low
+// or high ones, so one plane is tested against four corners at a time with shared products; each
+// corner's sum is formed in the order of Vector3::dot, so every comparison sees the value
+// insideFrustum would (NaN sums compare false, outside).
+int cornersInFrustum(const G3D::Array<G3D::Plane>& planes, const G3D::AABox& box) {
     const G3D::Vector3& lo = box.low();
     const G3D::Vector3& hi = box.high();
-    unsigned outside = 0;
+    // Lanes k = 0..3: AABox corners k (at the high z) and k + 4 (at the low z).
+    const Float4 xs = {lo.x, hi.x, hi.x, lo.x};
+    const Float4 ys = {lo.y, lo.y, hi.y, hi.y};
+    Int4 insideHighZ = {-1, -1, -1, -1};
+    Int4 insideLowZ = {-1, -1, -1, -1};
     for (const G3D::Plane& plane : planes) {
         const G3D::Vector3& n = plane.normal;
-        const float d = plane.distance;
-        const float xLo = n.x * lo.x, xHi = n.x * hi.x;
-        const float yLo = n.y * lo.y, yHi = n.y * hi.y;
-        const float zLo = n.z * lo.z, zHi = n.z * hi.z;
-        // Corners 0 to 3 at the high z, 4 to 7 at the low z; NaN sums compare false and count as outside.
-        outside |= static_cast<unsigned>(!(xLo + yLo + zHi >= d)) << 0 |
-                   static_cast<unsigned>(!(xHi + yLo + zHi >= d)) << 1 |
-                   static_cast<unsigned>(!(xHi + yHi + zHi >= d)) << 2 |
-                   static_cast<unsigned>(!(xLo + yHi + zHi >= d)) << 3 |
-                   static_cast<unsigned>(!(xLo + yLo + zLo >= d)) << 4 |
-                   static_cast<unsigned>(!(xHi + yLo + zLo >= d)) << 5 |
-                   static_cast<unsigned>(!(xHi + yHi + zLo >= d)) << 6 |
-                   static_cast<unsigned>(!(xLo + yHi + zLo >= d)) << 7;
+        const Float4 d = {plane.distance, plane.distance, plane.distance, plane.distance};
+        const Float4 xy = n.x * xs + n.y * ys;
+        const float zHi = n.z * hi.z, zLo = n.z * lo.z;
+        insideHighZ &= xy + zHi >= d;
+        insideLowZ &= xy + zLo >= d;
     }
-    return ~outside & 0xFFu;
+    const Int4 lanes = insideHighZ + insideLowZ; // each lane −2, −1 or 0
+    return -(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
 }
 
 // inScreen's running sum after k corners found inside: a tenth added in double precision per corner
@@ -125,14 +127,6 @@ constexpr CornerSums makeCornerSums() {
     return sums;
 }
 constexpr CornerSums kCornerSums = makeCornerSums();
-
-int bitCount(unsigned bits) {
-    int count = 0;
-    for (; bits != 0; bits &= bits - 1) {
-        ++count;
-    }
-    return count;
-}
 
 const G3D::Rect2D& unitSquare() {
     static const G3D::Rect2D square = G3D::Rect2D::xyxy(0.0f, 0.0f, 1.0f, 1.0f);
@@ -235,7 +229,7 @@ void TargetAABB::computeScreenData() {
 }
 
 float TargetAABB::inScreen(Camera* camera) {
-    float s = kCornerSums.afterCorners[bitCount(cornersInFrustum(camera->clipPlanes, box))];
+    float s = kCornerSums.afterCorners[cornersInFrustum(camera->clipPlanes, box)];
     if (camera->insideFrustum(boxCentre(box))) {
         s += 0.2;
     }
