@@ -1,0 +1,334 @@
+#include "Demo.h"
+#include "FakeInput.h"
+#include "OgreCompat.h"
+#include "ScratchDirectory.h"
+#include "TestFrameListener.h"
+#include "WindowedOgre.h"
+
+#include "Camera.h"
+
+#include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
+#include <OgreResourceGroupManager.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One unit box, the only target of the problems below.
+const char* const boxScene = R"(<?xml version="1.0" encoding="UTF-8"?>
+<scene formatVersion="1.0">
+    <nodes>
+        <node name="box">
+            <position x="0" y="0" z="0"/>
+            <entity name="box" meshFile="Box.mesh"/>
+        </node>
+    </nodes>
+</scene>
+)";
+
+// The box in the picture, weighted `weight`.
+std::string boxProblem(const std::string& weight) {
+    return R"({
+    camera = {
+        posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8)),
+        lookAtBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8)),
+        rollBounds = Vector2(0, 0),
+        yFOVBounds = Vector2(30, 60)
+    },
+    targets = { t1 = { name = "box" } },
+    properties = {
+        boxVisible = inscreen { target = "box", sat = { ctrlX = (0, 1), ctrlY = (0, 1) }, weight = )" +
+           weight + R"( }
+    }
+}
+)";
+}
+
+// The listener with its keyboard replaced by a fake; the real one is put back before the base closes it.
+class ListenerProbe : public TestFrameListener {
+public:
+    ListenerProbe(Ogre::SceneManager* manager, Ogre::RenderWindow* win, Ogre::Camera* cam,
+                  _ExperimentParams p)
+        : TestFrameListener(manager, win, cam, std::move(p)) {
+        realKeyboard = keyboard;
+        keyboard = &keys;
+    }
+    ~ListenerProbe() override { keyboard = realKeyboard; }
+
+    bool keyFrame() {
+        Ogre::FrameEvent evt;
+        evt.timeSinceLastEvent = evt.timeSinceLastFrame = 0.1f;
+        return frameRenderingQueued(evt);
+    }
+
+    FakeKeyboard keys;
+    Orvane::Camera& library() { return *libCamera; }
+    bool overlayFlag() const { return cameraOverlayVisible; }
+
+private:
+    OIS::Keyboard* realKeyboard;
+};
+
+std::string caption(const char* element) {
+    return Ogre::OverlayManager::getSingleton().getOverlayElement(element)->getCaption();
+}
+
+bool overlayVisible(const char* overlay) {
+    return Ogre::OverlayManager::getSingleton().getByName(overlay)->isVisible();
+}
+
+std::string firstLine(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+class TestFrameListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ogre = &WindowedOgre::get();
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        const std::string meshes = std::string(ORVANE_BINARY_DIR) + "/media";
+        if (!groups.resourceLocationExists(meshes, "General"))
+            groups.addResourceLocation(meshes, "FileSystem", "General");
+
+        savedDirectory = fs::current_path();
+        savedProblemsPath = problemsPath;
+        savedApplPath = applPath;
+        savedBulletBoxes = useBulletAABBs;
+        problemsPath = resources.Path() + "/";
+        applPath = logFolder.Path() + "/";
+        resources.WriteFile("box.scene", boxScene);
+        resources.WriteFile("box.pb.any", boxProblem("2"));
+        resources.WriteFile("weightless.pb.any", boxProblem("0"));
+
+        camera = ogre->camera;
+        OgreCompat::setOrientation(camera, Ogre::Quaternion::IDENTITY);
+        aim(Ogre::Vector3(0, 0, 5), Ogre::Vector3::ZERO);
+        params.scene = "box.scene";
+        params.problem = "box.pb.any";
+    }
+    void TearDown() override {
+        listener.reset();
+        fs::current_path(savedDirectory);
+        problemsPath = savedProblemsPath;
+        applPath = savedApplPath;
+        useBulletAABBs = savedBulletBoxes;
+    }
+
+    void aim(const Ogre::Vector3& from, const Ogre::Vector3& at) {
+        OgreCompat::setPosition(camera, from);
+        OgreCompat::lookAt(camera, at);
+    }
+    // Starts the listener; returns what it wrote on standard error.
+    std::string start() {
+        ::testing::internal::CaptureStderr();
+        listener.reset(new ListenerProbe(ogre->sceneMgr, ogre->window, camera, params));
+        return ::testing::internal::GetCapturedStderr();
+    }
+    fs::path image() const { return fs::path(resources.Path()) / (params.problem + ".png"); }
+
+    WindowedOgre* ogre = nullptr;
+    Ogre::Camera* camera = nullptr;
+    orvane_test::ScratchDirectory resources;
+    orvane_test::ScratchDirectory logFolder;
+    _ExperimentParams params;
+    std::unique_ptr<ListenerProbe> listener;
+
+private:
+    fs::path savedDirectory;
+    std::string savedProblemsPath, savedApplPath;
+    bool savedBulletBoxes = false;
+};
+
+TEST_F(TestFrameListenerTest, StartsUpInTheResourcesFolderWithLogOverlaysSceneAndProblem) {
+    const std::string err = start();
+
+    EXPECT_EQ(fs::current_path(), fs::path(resources.Path()));
+    EXPECT_EQ(firstLine(logFolder.Path() + "/log.txt"), "Application Log");
+    EXPECT_FALSE(overlayVisible("Core/DebugOverlay"));
+    EXPECT_TRUE(overlayVisible("OrvaneTester/CameraOverlay"));
+    EXPECT_EQ(caption("OrvaneTester/Title"), "Camera");
+    EXPECT_TRUE(ogre->sceneMgr->hasEntity("box"));
+    EXPECT_EQ(listener->library().totalWeight, 2.0f);
+    ASSERT_EQ(listener->library().targets.size(), 1);
+    // The scene's lines come first, the start-up line last.
+    EXPECT_EQ(err.find("Scene Features:\n"), 0u) << err;
+    EXPECT_NE(err.find("Objects in Collision World: 1\n"), std::string::npos) << err;
+    EXPECT_EQ(err.substr(err.size() - 17), "using Ogre AABBs\n") << err;
+}
+
+TEST_F(TestFrameListenerTest, CaptionsShowTheCameraPoseInDegrees) {
+    start();
+    OgreCompat::setPosition(camera, Ogre::Vector3(1, 2, 3));
+    OgreCompat::setOrientation(camera, Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y));
+    listener->updateOverlays();
+
+    EXPECT_EQ(caption("OrvaneTester/CameraPosition"), "Position: 1 2 3");
+    // A turn about the vertical shows in the second angle only.
+    EXPECT_EQ(caption("OrvaneTester/CameraOrientation"), "Orientation: 0 30 0");
+    EXPECT_EQ(caption("OrvaneTester/CameraFOVy"), "yFOV: 45");
+    EXPECT_EQ(caption("OrvaneTester/CameraAR"), "AR: 1.333");
+    const std::string direction = caption("OrvaneTester/CameraDirection");
+    EXPECT_EQ(direction.rfind("Direction: -0.5 ", 0), 0u) << direction;
+    EXPECT_EQ(caption("OrvaneTester/CameraUp"), "Up: 0 1 0");
+}
+
+// ---- key E: the current view's score
+
+struct ScoreCase {
+    std::string name;
+    std::string problem;
+    Ogre::Vector3 lookAt; // from (0, 0, 5)
+    bool bulletBoxes;
+    std::string title;
+};
+
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScoreTest : public TestFrameListenerTest, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(ScoreTest, ShowsTheNormalisedSatisfactionAndSavesTheWindow) {
+    useBulletAABBs = GetParam().bulletBoxes;
+    params.problem = GetParam().problem;
+    const std::string err = start();
+    EXPECT_EQ(err.substr(err.size() - 19 + (GetParam().bulletBoxes ? 0 : 2)),
+              GetParam().bulletBoxes ? "using Bullet AABBs\n" : "using Ogre AABBs\n");
+    aim(Ogre::Vector3(0, 0, 5), GetParam().lookAt);
+
+    listener->keys.press(OIS::KC_E);
+    EXPECT_TRUE(listener->keyFrame());
+
+    EXPECT_EQ(caption("OrvaneTester/Title"), GetParam().title);
+    EXPECT_TRUE(fs::exists(image()) && fs::file_size(image()) > 0) << image();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ScoreTest,
+    ::testing::Values(
+        ScoreCase{"boxInView", "box.pb.any", {0, 0, 0}, false, "Camera Sat: 1"},
+        ScoreCase{"boxInViewWithBulletBoxes", "box.pb.any", {0, 0, 0}, true, "Camera Sat: 1"},
+        // Nothing above 0 is reachable, so the evaluation is cut off; that is no negative score.
+        ScoreCase{"boxBehindTheCamera", "box.pb.any", {0, 0, 10}, false, "Camera Sat: 0"},
+        // No weight, nothing to satisfy: 0 rather than the quotient's NaN.
+        ScoreCase{"weightlessProblem", "weightless.pb.any", {0, 0, 0}, false, "Camera Sat: 0"}),
+    [](const ::testing::TestParamInfo<ScoreCase>& tc) { return tc.param.name; });
+
+// ---- key F: the search
+
+TEST_F(TestFrameListenerTest, SearchPrintsItsLinesAndMovesTheCameraToTheBestView) {
+    start();
+    aim(Ogre::Vector3(0, 0, 5), Ogre::Vector3(0, 0, 10)); // the box behind the camera
+    ::testing::internal::CaptureStderr();
+    const SolveResult result = listener->searchBestView();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(
+        err.rfind("\nSolving problem box.pb.any with 20 particles, 1.00 sat threshold, 0.0 random particles, "
+                  "40.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end\n\nProblem solved in ",
+                  0),
+        0u)
+        << err;
+    EXPECT_EQ(err.substr(err.size() - 16), " with sat 1.000\n") << err;
+    EXPECT_EQ(result.satisfaction, 1.0f);
+    EXPECT_GT(result.seconds, 0.0f);
+    EXPECT_EQ(caption("OrvaneTester/Title"), "Camera Sat: 1");
+
+    // The Ogre camera shows the library camera's view, and the search kept its field of view.
+    Orvane::Camera& library = listener->library();
+    const G3D::Vector3 p = library.position(), d = library.viewDirection();
+    EXPECT_LT((camera->getDerivedPosition() - Ogre::Vector3(p.x, p.y, p.z)).length(), 1e-4f);
+    EXPECT_LT((camera->getDerivedDirection() - Ogre::Vector3(d.x, d.y, d.z)).length(), 1e-4f);
+    EXPECT_EQ(library.parametersRange.fovyBounds, G3D::Vector2(45, 45));
+    EXPECT_FLOAT_EQ(library.fieldOfViewAngle() * 180.0f / float(M_PI), 45.0f);
+    // The new view scores what the search found.
+    EXPECT_EQ(listener->scoreCurrentView(), 1.0f);
+}
+
+TEST_F(TestFrameListenerTest, SearchOfAWeightlessProblemShowsZero) {
+    params.problem = "weightless.pb.any";
+    start();
+    ::testing::internal::CaptureStderr();
+    const SolveResult result = listener->searchBestView();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.satisfaction, 0.0f);
+    EXPECT_EQ(err.substr(err.size() - 16), " with sat 0.000\n") << err;
+    EXPECT_EQ(caption("OrvaneTester/Title"), "Camera Sat: 0");
+}
+
+// ---- which key acts
+
+struct KeyCase {
+    std::string name;
+    std::vector<OIS::KeyCode> keys;
+    bool scores;   // E's action ran
+    bool searches; // F's action ran
+    bool toggles;  // H's action ran
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyPriorityTest : public TestFrameListenerTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyPriorityTest, OneActionPerFrameAndNoOtherKeys) {
+    start();
+    const Ogre::Vector3 before = camera->getDerivedPosition();
+    for (OIS::KeyCode key : GetParam().keys)
+        listener->keys.press(key);
+    // Escape and W are held in every case: they are handled in no frame with E, F, H, P or Y.
+    listener->keys.press(OIS::KC_ESCAPE);
+    listener->keys.press(OIS::KC_W);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(listener->keyFrame());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(fs::exists(image()), GetParam().scores);
+    EXPECT_EQ(err.find("Solving problem") != std::string::npos, GetParam().searches) << err;
+    EXPECT_EQ(overlayVisible("OrvaneTester/CameraOverlay"), !GetParam().toggles);
+    EXPECT_EQ(listener->overlayFlag(), !GetParam().toggles);
+    if (!GetParam().searches) {
+        EXPECT_EQ(camera->getDerivedPosition(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPriorityTest,
+                         ::testing::Values(KeyCase{"EBeforeF", {OIS::KC_E, OIS::KC_F}, true, false, false},
+                                           KeyCase{"FBeforeH", {OIS::KC_F, OIS::KC_H}, false, true, false},
+                                           KeyCase{"H", {OIS::KC_H}, false, false, true},
+                                           KeyCase{"POnlyPauses", {OIS::KC_P}, false, false, false},
+                                           KeyCase{"YOnlyPauses", {OIS::KC_Y}, false, false, false}),
+                         [](const ::testing::TestParamInfo<KeyCase>& tc) { return tc.param.name; });
+
+TEST_F(TestFrameListenerTest, HoldingHTogglesAgainOnlyAfterTheDelay) {
+    start();
+    listener->keys.press(OIS::KC_H);
+    listener->keyFrame();
+    EXPECT_FALSE(overlayVisible("OrvaneTester/CameraOverlay"));
+    // Frames of 0.1 s: the delay of 1 s runs down over ten of them.
+    for (int i = 0; i < 9; ++i)
+        listener->keyFrame();
+    EXPECT_FALSE(overlayVisible("OrvaneTester/CameraOverlay"));
+    listener->keyFrame();
+    listener->keyFrame();
+    EXPECT_TRUE(overlayVisible("OrvaneTester/CameraOverlay"));
+}
+
+} // namespace
