@@ -3,6 +3,7 @@
 
 #include "DioramaRenderCompat.h"
 #include "DioramaUtilities.h"
+#include "ShadowOptimalPlaneSetup.h"
 
 #include <OgreException.h>
 #include <OgreMovablePlane.h>
@@ -11,7 +12,6 @@
 #include <OgreShadowCameraSetup.h>
 #include <OgreShadowCameraSetupFocused.h>
 #include <OgreShadowCameraSetupLiSPSM.h>
-#include <OgreShadowCameraSetupPlaneOptimal.h>
 #include <OgreStringConverter.h>
 #include <OgreViewport.h>
 
@@ -280,7 +280,7 @@ Ogre::ShadowCameraSetup* DioramaScene::ParseShadowCameraSetup(const String& type
             shadowOptimalPlane = new Ogre::MovablePlane("_shadowOptimalPlane");
         shadowOptimalPlane->normal = optimalPlane.normal;
         shadowOptimalPlane->d = optimalPlane.d;
-        return new Ogre::PlaneOptimalShadowCameraSetup(shadowOptimalPlane);
+        return new ShadowOptimalPlaneSetup(shadowOptimalPlane);
     }
     OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Invalid shadow camera setup specified: " + type,
                 "DioramaScene::ParseShadowCameraSetup");

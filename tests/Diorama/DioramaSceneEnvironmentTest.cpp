@@ -6,6 +6,7 @@
 #include "FakeRenderWindow.h"
 #include "HeadlessOgre.h"
 #include "PeripheryEvents.h"
+#include "ShadowOptimalPlaneSetup.h"
 
 #include <OGRE/OgreMovablePlane.h>
 #include <OGRE/OgreShadowCameraSetup.h>
@@ -320,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         CameraSetupCase{"LiSPSM", R"(<shadowCameraSetup type="LiSPSM"/>)",
                         &typeid(Ogre::LiSPSMShadowCameraSetup)},
         CameraSetupCase{"PlaneOptimal", R"(<shadowCameraSetup type="PlaneOptimal"/>)",
-                        &typeid(Ogre::PlaneOptimalShadowCameraSetup)},
+                        &typeid(Diorama::ShadowOptimalPlaneSetup)},
         CameraSetupCase{"LaterChildWins", R"(<shadowCameraSetup type="uniform"/><shadowCameraSetup/>)",
                         &typeid(Ogre::LiSPSMShadowCameraSetup)}),
     [](const ::testing::TestParamInfo<CameraSetupCase>& param) { return std::string(param.param.name); });
@@ -341,6 +342,23 @@ TEST_F(DioramaEnvironmentTest, PlaneOptimalSetupOwnsOnePlanePerLoaderWithTheShad
     EXPECT_EQ(loader.GetShadowOptimalPlane(), plane);
     EXPECT_EQ(plane->normal, Ogre::Vector3::UNIT_X);
     EXPECT_FLOAT_EQ(plane->d, 7);
+}
+
+TEST_F(DioramaEnvironmentTest, PlaneOptimalSetupOutlivesTheLoadersPlane) {
+    Load(R"(<scene><environment><shadows technique="textureModulative" planeX="0" planeY="1" planeZ="0"
+      planeD="2"><shadowCameraSetup type="planeOptimal"/></shadows></environment></scene>)");
+    const Ogre::ShadowCameraSetupPtr setup = sceneManager->getShadowCameraSetup();
+    const auto* planeOptimal = dynamic_cast<const Diorama::ShadowOptimalPlaneSetup*>(setup.get());
+    ASSERT_NE(planeOptimal, nullptr);
+    // It follows the loader's plane while there is one...
+    loader.GetShadowOptimalPlane()->d = 3;
+    EXPECT_FLOAT_EQ(planeOptimal->GetPlane().d, 3);
+    // ...and keeps its last value when the loader deletes it, as the program's loaders do right after
+    // loading.
+    loader.Destroy();
+    EXPECT_EQ(loader.GetShadowOptimalPlane(), nullptr);
+    EXPECT_EQ(planeOptimal->GetPlane().normal, Ogre::Vector3::UNIT_Y);
+    EXPECT_FLOAT_EQ(planeOptimal->GetPlane().d, 3);
 }
 
 TEST_F(DioramaEnvironmentTest, InvalidCameraSetupFailsAfterTheTechniqueWasApplied) {

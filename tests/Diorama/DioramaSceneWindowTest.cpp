@@ -14,11 +14,14 @@
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMovablePlane.h>
 #include <OGRE/OgreRenderTexture.h>
+#include <OGRE/OgreScriptCompiler.h>
 #include <OGRE/OgreShadowCameraSetup.h>
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreTextureManager.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -93,6 +96,42 @@ TEST_F(DioramaWindowTest, BackgroundColourReachesTheWindowsViewportsAndShadowsUs
     ASSERT_EQ(configs.size(), 1u);
     EXPECT_EQ(configs[0].width, expectedSize);
     EXPECT_EQ(configs[0].format, Ogre::PF_FLOAT16_R); // "OpenGL Rendering Subsystem" contains "GL"
+}
+
+TEST_F(DioramaWindowTest, PlaneOptimalTextureShadowsRenderAfterTheLoaderIsGone) {
+    // Ogre 1.12 renders shadows with the shadow programs of its own media, which a program lists in its
+    // resources (Debian's Ogre keeps them here).
+    const std::string shadowPrograms = "/usr/share/OGRE/Media/ShadowVolume";
+    if (!std::filesystem::exists(shadowPrograms))
+        GTEST_SKIP() << "no " << shadowPrograms;
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceLocationExists(shadowPrograms, Ogre::RGN_INTERNAL)) {
+        // The internal group is initialised already, so its new script is parsed here.
+        groups.addResourceLocation(shadowPrograms, "FileSystem", Ogre::RGN_INTERNAL);
+        Ogre::DataStreamPtr script = groups.openResource("ShadowVolumeExtude.program", Ogre::RGN_INTERNAL);
+        Ogre::ScriptCompilerManager::getSingleton().parseScript(script, Ogre::RGN_INTERNAL);
+    }
+    orvane_test::MakeBoxMesh("windowShadowBox.mesh", Ogre::Vector3(1, 1, 1));
+    Load(R"(<scene><environment>
+      <shadows technique="textureModulative" planeX="0" planeY="1" planeZ="0" planeD="0">
+        <shadowTextures size="256" count="1"/><shadowCameraSetup type="planeoptimal"/>
+      </shadows></environment>
+      <nodes>
+        <node name="lamp"><position x="0" y="20" z="0"/><light name="lamp" type="point" castShadows="true"/></node>
+        <node name="box"><position x="0" y="2" z="0"/><entity name="box" meshFile="windowShadowBox.mesh"/></node>
+        <node name="eye"><position x="0" y="10" z="30"/><camera name="eye"><clipping near="1" far="200"/></camera></node>
+      </nodes></scene>)");
+    // The program destroys its loaders right after loading; the scene manager keeps the setup.
+    loader.Destroy();
+    Ogre::Camera* eye = sceneManager->getCamera("eye");
+    Diorama::OgreCompat::LookAt(eye, Ogre::Vector3::ZERO);
+    Ogre::Viewport* view = ogre->window->addViewport(eye, 1);
+    ogre->renderFrame();
+    ogre->window->removeViewport(1);
+    EXPECT_NE(view, nullptr);
+    EXPECT_EQ(sceneManager->getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
+    sceneManager->destroyAllEntities();
+    Ogre::MeshManager::getSingleton().remove("windowShadowBox.mesh", Ogre::RGN_DEFAULT);
 }
 
 TEST_F(DioramaWindowTest, StencilShadowsGetTheDefaultCameraSetup) {
