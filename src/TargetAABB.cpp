@@ -41,11 +41,14 @@ public:
         projection_.getHalfAngleTangents(camera.viewport.width() / camera.viewport.height(), tanX_, tanY_);
     }
 
-    G3D::Vector2 operator()(const G3D::Vector3& point) const {
+    // Writes the two coordinates one by one: a Vector2 built and then copied whole is stored as two
+    // floats and read back as one eight-byte word, which the processor cannot forward.
+    void project(const G3D::Vector3& point, G3D::Vector2& screen) const {
         const G3D::Vector3 unit = projection_.projectUnit(frame_.pointToObjectSpace(point), tanX_, tanY_);
         const double u = (static_cast<double>(unit.x) + 1.0) * 0.5;
         const double v = (1.0 - static_cast<double>(unit.y)) * 0.5;
-        return G3D::Vector2(static_cast<float>(u), static_cast<float>(v));
+        screen.x = static_cast<float>(u);
+        screen.y = static_cast<float>(v);
     }
 
 private:
@@ -174,8 +177,10 @@ void TargetAABB::projectVisibleBBVertices(Camera* camera) {
     }
     numProjectedVertices = count;
     const ScreenMap toScreen(*camera);
+    projectedVertices.resize(count);
+    G3D::Vector2* outline = projectedVertices.getCArray();
     for (int i = 0; i < count; ++i) {
-        projectedVertices.append(toScreen(corners[BBUtils::ConvertVertex(BBUtils::Vertex(i, code))]));
+        toScreen.project(corners[BBUtils::ConvertVertex(BBUtils::Vertex(i, code))], outline[i]);
     }
 }
 
@@ -191,7 +196,7 @@ void TargetAABB::projectNearClippedBox(Camera* camera, const G3D::Vector3* corne
     int n = 0;
     for (int i = 0; i < 8; ++i) {
         if (depth[i] >= nearDistance) {
-            points[n++] = toScreen(corners[i]);
+            toScreen.project(corners[i], points[n++]);
         }
     }
     for (const auto& edge : kEdges) {
@@ -199,7 +204,7 @@ void TargetAABB::projectNearClippedBox(Camera* camera, const G3D::Vector3* corne
         if ((da >= nearDistance) != (db >= nearDistance) && !std::isnan(da) && !std::isnan(db)) {
             const float t = (nearDistance - da) / (db - da);
             const G3D::Vector3& a = corners[edge[0]];
-            points[n++] = toScreen(a + (corners[edge[1]] - a) * t);
+            toScreen.project(a + (corners[edge[1]] - a) * t, points[n++]);
         }
     }
     numProjectedVertices = appendConvexHull(points, n, projectedVertices);
