@@ -23,10 +23,16 @@ void Camera::getClipPlanes(const Rect2D& viewport, Array<Plane>& planes) const {
     const int count = std::isfinite(farZ) ? 6 : 5;
 
     // World space: with p_local = Rᵀ(p − t), n · p_local ≥ d becomes (R n) · p ≥ d + (R n) · t.
-    planes.clear();
+    // Written field by field in place: a Plane built and then copied whole stalls on reading back the
+    // floats just stored.
+    planes.resize(count);
     for (int i = 0; i < count; ++i) {
+        Plane& plane = planes[i];
         const Vector3 n = frame_.vectorToWorldSpace(local[i].normal);
-        planes.append(Plane(n, local[i].distance + n.dot(frame_.translation)));
+        plane.normal.x = n.x;
+        plane.normal.y = n.y;
+        plane.normal.z = n.z;
+        plane.distance = local[i].distance + n.dot(frame_.translation);
     }
 }
 
