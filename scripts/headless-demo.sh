@@ -7,14 +7,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 shift
 source "$root/tests/e2e/driver.sh"
+source "$root/tests/e2e/search_lines.sh"
 DEMO_RUNS_DIR=$build/demo-runs
 DEMO_KEEP=1
 
 demo_start "$build" "$@"
 demo_wait_window
 demo_wait_stderr "^using (Ogre|Bullet) AABBs$" 120 || demo_fail "the program did not start up"
-demo_hold f
-demo_wait_stderr "^Problem solved in " 120 || demo_fail "no search result after F"
+demo_solve
 # Let the moved camera's frame reach the window before it is saved.
 sleep 1
 demo_screenshot

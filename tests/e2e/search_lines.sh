@@ -1,5 +1,8 @@
 # Checks of the search lines on the program's standard error; source after driver.sh.
 #
+#   demo_press_until KEY COMMAND...              holds KEY until COMMAND succeeds (a frame may miss a short
+#                                                hold, e.g. while the first frames are slow)
+#   demo_solve                                   holds F until a new result line appears
 #   expect_solved PROBLEM PARAMETERS [TIMEOUT]   waits for a search's result line; checks the banner before it
 #                                                ("Solving problem PROBLEM with PARAMETERS") and that the
 #                                                satisfaction lies in [0, 1]; sets SOLVED_LINE, SOLVED_SAT
@@ -7,6 +10,29 @@
 # Each call takes the next result line that an earlier call has not taken.
 
 SOLVED_COUNT=0
+
+demo_press_until() {
+    local key=$1 attempt
+    shift
+    for attempt in 1 2 3 4 5; do
+        demo_hold "$key"
+        local until_=$(($(date +%s) + 10 * DEMO_TIMEOUT_SCALE))
+        while [ "$(date +%s)" -lt "$until_" ]; do
+            "$@" && return 0
+            _demo_running || demo_fail "the program ended after $key"
+            sleep 0.2
+        done
+    done
+    demo_fail "holding $key five times did not make \"$*\" true"
+}
+
+_demo_results_beyond() {
+    [ "$(grep -c "^Problem solved in " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -gt "$1" ]
+}
+
+demo_solve() {
+    demo_press_until f _demo_results_beyond "$SOLVED_COUNT"
+}
 
 expect_solved() {
     local problem=$1 parameters=$2 timeout=${3:-60} next

@@ -9,7 +9,7 @@ source "$(dirname "$0")/search_lines.sh"
 demo_start "$1" -bulletBB
 demo_wait_window
 demo_wait_stderr "^using Bullet AABBs$" 60 || demo_fail "no start-up line \"using Bullet AABBs\" with -bulletBB"
-demo_hold f
+demo_solve
 expect_solved computer.office.pb.any \
     "20 particles, 1.00 sat threshold, 0.0 random particles, 40.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
 demo_quit
@@ -25,7 +25,7 @@ demo_wait_stderr "^using Ogre AABBs$" 60 || demo_fail "the city run did not star
 city_bounds=$(grep "^Scene AABB: " "$DEMO_DIR/stderr.txt")
 [ "$city_bounds" != "$office_bounds" ] || demo_fail "-scene city printed the office's bounds: $city_bounds"
 grep -Eq "^Objects in Collision World: [1-9][0-9]*$" "$DEMO_DIR/stderr.txt" || demo_fail "the city has no collision objects"
-demo_hold f
+demo_solve
 expect_solved tower.city.pb.any \
     "20 particles, 1.00 sat threshold, 0.0 random particles, 20.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
 demo_quit

@@ -20,7 +20,7 @@ head -1 "$DEMO_DIR/log.txt" 2>/dev/null | grep -qx "Application Log" || demo_fai
 demo_wait_rest
 before=$DEMO_SHOT
 
-demo_hold f
+demo_solve
 expect_solved computer.office.pb.any \
     "20 particles, 1.00 sat threshold, 0.0 random particles, 40.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
 demo_wait_rest
@@ -29,8 +29,7 @@ after=$DEMO_SHOT
 [ "$(demo_differing "$before" "$after" --exclude 0 0 0.6 0.28)" -gt 0 ] || demo_fail "F left the view unchanged"
 
 image=$DEMO_BUNDLE/Contents/Resources/computer.office.pb.any.png
-demo_hold e
-demo_wait_file "$image" 30 || demo_fail "E wrote no $image"
+demo_press_until e test -s "$image"
 while ! "$DEMO_IMAGESTAT" stats "$image" >/dev/null 2>&1; do sleep 0.1; done
 read -r _ _ _ _ _ _ _ stddev _ colours < <("$DEMO_IMAGESTAT" stats "$image")
 awk -v s="$stddev" -v c="$colours" 'BEGIN { exit !(s > 2 && c > 16) }' ||
