@@ -176,8 +176,9 @@ bool ExampleFrameListener::processUnbufferedKeyInput(const Ogre::FrameEvent&) {
 bool ExampleFrameListener::processUnbufferedMouseInput(const Ogre::FrameEvent&) {
     const OIS::MouseState& state = mouse->getMouseState();
     if (state.buttonDown(OIS::MB_Right)) {
-        moveVector.x += static_cast<float>(state.X.rel * 0.13);
-        moveVector.y -= static_cast<float>(state.Y.rel * 0.13);
+        // Summed in double with the key-driven move of this frame, and only the sum rounded to float.
+        moveVector.x = static_cast<float>(moveVector.x + state.X.rel * 0.13);
+        moveVector.y = static_cast<float>(moveVector.y - state.Y.rel * 0.13);
     } else {
         yawStep = Ogre::Degree(static_cast<float>(-state.X.rel * 0.13));
         pitchStep = Ogre::Degree(static_cast<float>(-state.Y.rel * 0.13));

@@ -167,6 +167,15 @@ TEST_F(ExampleFrameListenerTest, MouseTurnsAndRightButtonMoves) {
     EXPECT_NEAR(yawAngle().valueDegrees(), 0.0f, 1e-4f);
 }
 
+TEST_F(ExampleFrameListenerTest, RightButtonMotionAddsToTheKeyMoveBeforeRounding) {
+    // A's -10 plus 12 x 0.13 is -8.43999958 when summed in double and rounded once, -8.44000053 when the
+    // product is rounded to float before the sum.
+    listener->keys.press(OIS::KC_A);
+    listener->pointer.motion(12, 0, true);
+    listener->frame(0.1f);
+    EXPECT_EQ(position().x, static_cast<float>(-10.0 + 12 * 0.13) * 0.1f);
+}
+
 TEST_F(ExampleFrameListenerTest, BufferedDevicesLeaveTheCameraAlone) {
     listener->keys.setBuffered(true);
     listener->pointer.setBuffered(true);
