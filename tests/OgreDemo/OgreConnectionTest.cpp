@@ -153,6 +153,36 @@ TEST_F(OgreConnectionTest, EveryNodeEntityIsEnteredHiddenOnesTooButNotBoneAttach
     EXPECT_EQ(world->getObject("a")->owner, a);
 }
 
+// The shape follows whether the entity has animation states, the pose whether it has a skeleton.
+TEST_F(OgreConnectionTest, ShapeFollowsAnimationStatesAndPoseFollowsTheSkeleton) {
+    Ogre::MeshPtr wobbly = orvane_test::MakeBoxMesh("wobbly.mesh", Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    wobbly->createAnimation("wobble", 1.0f); // a vertex animation: states without a skeleton
+    Ogre::Entity* morph = sceneManager->createEntity("morph", "wobbly.mesh");
+    ASSERT_NE(morph->getAllAnimationStates(), nullptr);
+    ASSERT_FALSE(morph->hasSkeleton());
+    root()->createChildSceneNode(Ogre::Vector3(3, 0, -5))->attachObject(morph);
+
+    orvane_test::MakeSkinnedBoxMesh("figure.mesh", {"Root"});
+    Ogre::Entity* figure = sceneManager->createEntity("figure", "figure.mesh");
+    root()->createChildSceneNode(Ogre::Vector3(-3, 0, -5))->attachObject(figure);
+    Ogre::Bone* bone = figure->getSkeleton()->getBone("Root");
+    bone->setManuallyControlled(true);
+    bone->setPosition(0, 2, 0);
+    figure->getSkeleton()->_updateTransforms();
+
+    auto world = std::make_shared<Orvane::CollisionWorld>();
+    Orvane::addToCollisionWorld(world, root());
+
+    auto morphRecord = world->getObject("morph");
+    ASSERT_TRUE(morphRecord);
+    EXPECT_TRUE(morphRecord->animated);
+    EXPECT_EQ(morphRecord->collisionObject->getCollisionShape()->getShapeType(), GIMPACT_SHAPE_PROXYTYPE);
+    const btVector3 atNode = morphRecord->collisionObject->getWorldTransform().getOrigin();
+    EXPECT_NEAR((atNode - btVector3(3, 0, -5)).length(), 0.0f, 1e-5f);
+    const btVector3 atBone = world->getObject("figure")->collisionObject->getWorldTransform().getOrigin();
+    EXPECT_NEAR((atBone - btVector3(-3, 2, -5)).length(), 0.0f, 1e-5f);
+}
+
 TEST_F(OgreConnectionTest, BoneWorldPoseFollowsTheTagPointChain) {
     orvane_test::MakeSkinnedBoxMesh("figure.mesh", {"Root", "Hand"});
     Ogre::Entity* figure = sceneManager->createEntity("figure", "figure.mesh");

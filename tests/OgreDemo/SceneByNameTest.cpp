@@ -102,8 +102,23 @@ TEST_F(SceneByNameTest, NineteenEightyFourLoadsFourFilesAndSetsLightAndCamera) {
         EXPECT_TRUE(sceneManager->hasEntity(name)) << name;
     EXPECT_EQ(sceneManager->getAmbientLight(), Ogre::ColourValue(0.75f, 0.75f, 0.75f, 1.0f));
     EXPECT_EQ(OgreCompat::getPosition(camera), Ogre::Vector3(2.0f, 1.3f, 3.0f));
+    const Ogre::Vector3 towardsLookAt =
+        (Ogre::Vector3(-5.02158f, 1.05723f, -15.6532f) - Ogre::Vector3(2.0f, 1.3f, 3.0f)).normalisedCopy();
+    EXPECT_LT((camera->getDerivedDirection() - towardsLookAt).length(), 1e-5f);
     EXPECT_FLOAT_EQ(Ogre::MeshManager::getSingleton().getBoundsPaddingFactor(), 0.01f); // unchanged
     EXPECT_NE(out.find("Objects in Collision World: 4\n\n"), std::string::npos) << out;
+}
+
+TEST_F(SceneByNameTest, NineteenEightyFourStopsAtAFailingFileAndKeepsTheFilesBeforeIt) {
+    files.WriteFile("Wendle6.scene", sceneWith(boxNode("a", 0)));
+    files.WriteFile("Room.scene", sceneWith(boxNode("b", 2)));
+    files.WriteFile("TolveyBoxes.scene", sceneWith(boxNode("d", 6)));
+    const Ogre::ColourValue ambient = sceneManager->getAmbientLight();
+    EXPECT_THROW(load("1984"), Ogre::FileNotFoundException); // "BraskBoxes6.scene" is missing
+    EXPECT_TRUE(sceneManager->hasEntity("a"));
+    EXPECT_TRUE(sceneManager->hasEntity("b"));
+    EXPECT_FALSE(sceneManager->hasEntity("d")) << "the fourth file comes after the failing third";
+    EXPECT_EQ(sceneManager->getAmbientLight(), ambient) << "the settings follow the last file";
 }
 
 TEST_F(SceneByNameTest, PrintsBoundsOfVisibleEntitiesOnlyButEntersHiddenOnes) {
@@ -134,8 +149,11 @@ TEST_F(SceneByNameTest, SecondLoadTakesThePreviousSceneDown) {
     ASSERT_TRUE(world->getObject("old"));
     btCollisionObject* oldObject = world->getObject("old")->collisionObject;
     ASSERT_TRUE(MgrAnimation::HasAnimationGroup("animations"));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup("scene"); // a group named like the node, as a scene's own locations make
 
     load("second.scene");
+    EXPECT_FALSE(groups.resourceGroupExists("scene"));
     EXPECT_FALSE(sceneManager->hasEntity("old"));
     EXPECT_FALSE(sceneManager->hasSceneNode("mover"));
     EXPECT_FALSE(world->getObject("old"));
