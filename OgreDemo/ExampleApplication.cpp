@@ -81,6 +81,8 @@ ExampleApplication::~ExampleApplication() {
         OGRE_DELETE root;
     }
     delete eventPump;
+    // 1.7's skeleton left its log manager to the end of the process. Deleting it once the root is gone
+    // closes "DefaultLog" in order and leaves no leak for a leak checker to report.
     if (logManager)
         OGRE_DELETE logManager;
     for (void* pin : pluginPins)

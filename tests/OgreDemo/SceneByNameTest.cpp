@@ -139,22 +139,25 @@ TEST_F(SceneByNameTest, SceneWithoutVisibleEntitiesPrintsTheNullBox) {
 }
 
 TEST_F(SceneByNameTest, SecondLoadTakesThePreviousSceneDown) {
-    files.WriteFile(
-        "first.scene",
-        sceneWith("<node name=\"mover\"><animations><animation name=\"slide\" length=\"2\">"
-                  "<keyframe time=\"0\"/><keyframe time=\"2\"><translation x=\"1\"/></keyframe>"
-                  "</animation></animations><entity name=\"old\" meshFile=\"unitbox.mesh\"/></node>"));
+    files.WriteFile("first.scene",
+                    sceneWith("<node name=\"mover\"><animations><animation name=\"slide\" length=\"2\">"
+                              "<keyframe time=\"0\"/><keyframe time=\"2\"><translation x=\"1\"/></keyframe>"
+                              "</animation></animations><entity name=\"old\" meshFile=\"unitbox.mesh\"/>"
+                              "<light name=\"lamp\"/><camera name=\"eye\"/></node>"));
     files.WriteFile("second.scene", sceneWith(boxNode("new", 3)));
     load("first.scene");
     ASSERT_TRUE(world->getObject("old"));
     btCollisionObject* oldObject = world->getObject("old")->collisionObject;
     ASSERT_TRUE(MgrAnimation::HasAnimationGroup("animations"));
+    ASSERT_TRUE(sceneManager->hasLight("lamp") && sceneManager->hasCamera("eye"));
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup("scene"); // a group named like the node, as a scene's own locations make
 
     load("second.scene");
     EXPECT_FALSE(groups.resourceGroupExists("scene"));
     EXPECT_FALSE(sceneManager->hasEntity("old"));
+    EXPECT_FALSE(sceneManager->hasLight("lamp"));
+    EXPECT_FALSE(sceneManager->hasCamera("eye"));
     EXPECT_FALSE(sceneManager->hasSceneNode("mover"));
     EXPECT_FALSE(world->getObject("old"));
     EXPECT_EQ(world->world->getCollisionObjectArray().findLinearSearch(oldObject),
