@@ -89,6 +89,16 @@ void fillIndexData(Ogre::IndexData* data, const std::vector<Ogre::uint16>& indic
     data->indexBuffer->writeData(0, data->indexBuffer->getSizeInBytes(), indices.data(), true);
 }
 
+// Ogre 1.12 keeps a submesh's material as an object, not as a name: a material unknown here would be
+// written to the file as an empty name. A placeholder of the name keeps it; the program's material
+// script defines the real one.
+void setMaterial(Ogre::SubMesh* sub, const std::string& name) {
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(name, "General"))
+        materials.create(name, "General");
+    sub->setMaterialName(name, "General");
+}
+
 void finish(const Ogre::MeshPtr& mesh, const Ogre::AxisAlignedBox& bounds, const std::string& folder) {
     mesh->_setBounds(bounds);
     mesh->_setBoundingSphereRadius((bounds.getMaximum() - bounds.getMinimum()).length() * 0.5f);
@@ -104,7 +114,7 @@ void writeSolid(const std::string& name, const Geometry& g, const std::string& m
     sub->useSharedVertices = false;
     sub->vertexData = makeVertexData(g.vertices);
     fillIndexData(sub->indexData, g.indices);
-    sub->setMaterialName(material);
+    setMaterial(sub, material);
     finish(mesh, g.bounds(), folder);
 }
 
@@ -143,7 +153,7 @@ void writeCylinder(const std::string& folder) {
         Ogre::SubMesh* sub = mesh->createSubMesh();
         sub->useSharedVertices = true;
         fillIndexData(sub->indexData, part->indices);
-        sub->setMaterialName("Orvane/Grey");
+        setMaterial(sub, "Orvane/Grey");
     }
     finish(mesh, Ogre::AxisAlignedBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f), folder);
 }
@@ -179,7 +189,7 @@ void writeFigure(const std::string& folder) {
     sub->useSharedVertices = false;
     sub->vertexData = makeVertexData(body.vertices);
     fillIndexData(sub->indexData, body.indices);
-    sub->setMaterialName("Orvane/Skin");
+    setMaterial(sub, "Orvane/Skin");
     mesh->_notifySkeleton(skeleton);
     for (size_t i = 0; i < body.vertices.size(); ++i) {
         Ogre::VertexBoneAssignment vba;
@@ -205,6 +215,7 @@ int main(int argc, char** argv) {
         logs->createLog("meshgen.log", true, false, true);
         auto root = std::make_unique<Ogre::Root>("", "", "");
         auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+        Ogre::MaterialManager::getSingleton().initialise();
 
         Geometry box;
         box.box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
