@@ -117,6 +117,7 @@ protected:
 
         camera = ogre->camera;
         OgreCompat::setOrientation(camera, Ogre::Quaternion::IDENTITY);
+        camera->setFarClipDistance(2000);
         aim(Ogre::Vector3(0, 0, 5), Ogre::Vector3::ZERO);
         params.scene = "box.scene";
         params.problem = "box.pb.any";
@@ -194,6 +195,7 @@ struct ScoreCase {
     std::string problem;
     Ogre::Vector3 lookAt; // from (0, 0, 5)
     bool bulletBoxes;
+    float farClip; // Ogre's far clip distance; 0 is none
     std::string title;
 };
 
@@ -210,6 +212,7 @@ TEST_P(ScoreTest, ShowsTheNormalisedSatisfactionAndSavesTheWindow) {
     EXPECT_EQ(err.substr(err.size() - 19 + (GetParam().bulletBoxes ? 0 : 2)),
               GetParam().bulletBoxes ? "using Bullet AABBs\n" : "using Ogre AABBs\n");
     aim(Ogre::Vector3(0, 0, 5), GetParam().lookAt);
+    camera->setFarClipDistance(GetParam().farClip);
 
     listener->keys.press(OIS::KC_E);
     EXPECT_TRUE(listener->keyFrame());
@@ -221,12 +224,13 @@ TEST_P(ScoreTest, ShowsTheNormalisedSatisfactionAndSavesTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Views, ScoreTest,
     ::testing::Values(
-        ScoreCase{"boxInView", "box.pb.any", {0, 0, 0}, false, "Camera Sat: 1"},
-        ScoreCase{"boxInViewWithBulletBoxes", "box.pb.any", {0, 0, 0}, true, "Camera Sat: 1"},
+        ScoreCase{"boxInView", "box.pb.any", {0, 0, 0}, false, 2000, "Camera Sat: 1"},
+        ScoreCase{"boxInViewWithBulletBoxes", "box.pb.any", {0, 0, 0}, true, 2000, "Camera Sat: 1"},
+        ScoreCase{"noFarPlane", "box.pb.any", {0, 0, 0}, false, 0, "Camera Sat: 1"},
         // Nothing above 0 is reachable, so the evaluation is cut off; that is no negative score.
-        ScoreCase{"boxBehindTheCamera", "box.pb.any", {0, 0, 10}, false, "Camera Sat: 0"},
+        ScoreCase{"boxBehindTheCamera", "box.pb.any", {0, 0, 10}, false, 2000, "Camera Sat: 0"},
         // No weight, nothing to satisfy: 0 rather than the quotient's NaN.
-        ScoreCase{"weightlessProblem", "weightless.pb.any", {0, 0, 0}, false, "Camera Sat: 0"}),
+        ScoreCase{"weightlessProblem", "weightless.pb.any", {0, 0, 0}, false, 2000, "Camera Sat: 0"}),
     [](const ::testing::TestParamInfo<ScoreCase>& tc) { return tc.param.name; });
 
 // ---- key F: the search
