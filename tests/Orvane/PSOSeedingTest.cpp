@@ -1,6 +1,7 @@
 #include "PSOSolver.h"
 
 #include "Camera.h"
+#include "MersenneTwister.h"
 
 #include "Property.h"
 #include "PropertyTestDoubles.h"
@@ -207,6 +208,68 @@ TEST_F(Seeding, NegativeRandomFractionStaysWithinTheSwarm) {
     EXPECT_EQ(seededIndices(), range(0, 10));
     EXPECT_EQ(solver->candidates.size(), 10);
 }
+
+// Every try of a sampler draws two values for the rejection test and, once accepted, two for the
+// position; a sampler gives up after four tries per particle asked for. With a flat satisfaction every
+// try is accepted, so the generator advances by exactly 4 × tries: 4 per particle when each try
+// places one, 16 per particle when the positions can never lie in the bounds.
+struct SamplerDrawCase {
+    std::string name;
+    int kind; // SIZE_PROPERTY or ORIENTATION_PROPERTY
+    bool horizontal;
+    G3D::AABox bounds;
+    int expectedPlaced;
+    int expectedDraws;
+    friend std::ostream& operator<<(std::ostream& os, const SamplerDrawCase& c) { return os << c.name; }
+};
+
+class SamplerDraws : public testing::TestWithParam<SamplerDrawCase> {};
+
+TEST_P(SamplerDraws, FourPerTryAndFourTriesPerParticle) {
+    const SamplerDrawCase& c = GetParam();
+    auto evaluator = std::make_shared<SeedingEvaluator>();
+    evaluator->positionBounds = c.bounds;
+    auto t = targetAt(G3D::Vector3());
+    if (c.kind == Orvane::SIZE_PROPERTY) {
+        evaluator->properties.append(sizeProperty(2, 1.0f, {0.1f, 0.2f}, kFlat, t));
+    } else {
+        // Within 10 degrees of the target's local axis: the positions lie above the target (y > 0)
+        // or in front of it (z > 0), never in bounds below or behind it.
+        evaluator->properties.append(orientationProperty(c.horizontal, 1.0f, {0.0f, 10.0f}, kFlat, t));
+    }
+    auto solver = std::make_shared<Orvane::PSOSolver>();
+    float parameters[6] = {10.0f, 2.0f, 2.0f, 0.9f, 0.4f, 0.0f};
+    solver->setSolverParameters(parameters);
+    solver->evaluator = evaluator; // its random candidates draw nothing
+    unsigned long key[1] = {4242};
+    solver->rng.seed(key, 1);
+    MTRand shadow(solver->rng);
+    solver->initializeCandidates();
+
+    int placed = 0;
+    for (const Orvane::Candidate& candidate : solver->candidates) {
+        placed += seeded(candidate) ? 1 : 0;
+    }
+    EXPECT_EQ(placed, c.expectedPlaced);
+    for (int k = 0; k < c.expectedDraws; ++k) {
+        shadow();
+    }
+    EXPECT_EQ(shadow.randInt(), solver->rng.randInt());
+}
+
+const G3D::AABox kEverywhere(G3D::Vector3(-1e6f, -1e6f, -1e6f), G3D::Vector3(1e6f, 1e6f, 1e6f));
+// Below and behind the target at the origin, about 100 units away.
+const G3D::AABox kBelowBehind(G3D::Vector3(-1, -101, -101), G3D::Vector3(1, -99, -99));
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeding, SamplerDraws,
+    testing::Values(SamplerDrawCase{"SizeEveryTryPlaces", Orvane::SIZE_PROPERTY, false, kEverywhere, 10, 40},
+                    SamplerDrawCase{"SizeNoTryPlaces", Orvane::SIZE_PROPERTY, false, kBelowBehind, 0, 160},
+                    SamplerDrawCase{"OrientationNoTryPlaces", Orvane::ORIENTATION_PROPERTY, false,
+                                    kBelowBehind, 0, 160},
+                    SamplerDrawCase{"HorizontalOrientationNoTryPlaces", Orvane::ORIENTATION_PROPERTY, true,
+                                    kBelowBehind, 0, 160}),
+    [](const testing::TestParamInfo<SamplerDrawCase>& testCase) { return testCase.param.name; });
 
 // Size seeding puts the camera at the distance where the sphere shows the measured size along the
 // view's matching angle: the vertical field of view for a height, the horizontal one for a width.
