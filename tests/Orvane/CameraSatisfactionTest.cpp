@@ -290,6 +290,28 @@ TEST_F(CameraSatisfaction, TargetsTakeTheirBoxesFromTheCollisionWorld) {
                   camera->parametersRange.lookAtBounds);
 }
 
+TEST_F(CameraSatisfaction, TargetFramesTakeTheRotationOfTheirCollisionObject) {
+    OrvaneTest::BulletBoxWorld world;
+    auto record =
+        world.addBox("desk", G3D::Vector3(-1, -0.5f, -0.25f), G3D::Vector3(1, 0.5f, 0.25f), nullptr);
+    btTransform pose(btQuaternion(btVector3(1, 2, 3).normalized(), 0.7f), btVector3(4, 0, 0));
+    record->collisionObject->setWorldTransform(pose);
+    camera->collisionWorld = world.world;
+    auto desk = target("desk", 1.0f);
+    camera->setProperties(PropertyList{fixed(0, 1.0f, 1.0f, 0.0f, {desk})});
+
+    const G3D::AABox box = camera->updatePropertiesTargets();
+    // The frame's axes are the object's, its origin the centre of the object's world box.
+    for (int c = 0; c < 3; ++c) {
+        const btVector3 axis = pose.getBasis().getColumn(c);
+        EXPECT_APPROX(G3D::Vector3(axis.x(), axis.y(), axis.z()), desk->frame.rotation.column(c)) << c;
+    }
+    EXPECT_APPROX(G3D::Vector3(4, 0, 0), desk->frame.translation);
+    EXPECT_APPROX(G3D::Vector3(4, 0, 0), desk->boundingSphere.center);
+    // The world box of the turned desk is wider than the desk is deep.
+    EXPECT_GT(box.high().z - box.low().z, 0.5f);
+}
+
 TEST_F(CameraSatisfaction, TargetBoxesNeedACollisionObjectPerTarget) {
     auto t = target("desk", 1.0f);
     camera->setProperties(PropertyList{fixed(0, 1.0f, 1.0f, 0.0f, {t})});
