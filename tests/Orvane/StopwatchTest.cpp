@@ -55,6 +55,13 @@ TEST(Stopwatch, ModeErrorComesBeforeTheNameCheck) {
     EXPECT_EQ(failure([&] { watch.pause("never"); }), kNameError);
 }
 
+TEST(Stopwatch, TimeSoFarLooksTheNameUpBeforeReadingTheClock) {
+    Stopwatch watch;
+    EXPECT_EQ(failure([&] { (void)watch.get_time_so_far("never"); }), kNameError);
+    EXPECT_EQ(failure([&] { watch.start("find"); }), kModeError); // leaves the record behind
+    EXPECT_EQ(failure([&] { (void)watch.get_time_so_far("find"); }), kModeError);
+}
+
 TEST(Stopwatch, EveryNamedOperationFailsOnAnUnknownName) {
     Stopwatch watch;
     watch.set_mode(STOPWATCH_CPU_TIME);
