@@ -71,6 +71,24 @@ TEST(MTRand, OutputsFollowTheTwistRecurrenceOfA1500WordState) {
     }
 }
 
+// Known answers. Seeded from one value, the first 227 outputs only read state words that a 624-word
+// MT19937 state holds too, so they are MT19937's own (3499211612, 581869302 for 5489). The array
+// seeding's answers, including the first output of the second regeneration, come from a separate
+// transcription of the seeding procedure; they pin its constants and loop bounds.
+TEST(MTRand, SeedingsGiveTheReferenceOutputs) {
+    MTRand one(5489u);
+    EXPECT_EQ(one.randInt(), 3499211612u);
+    EXPECT_EQ(one.randInt(), 581869302u);
+
+    unsigned long key[4] = {0x123, 0x234, 0x345, 0x456};
+    MTRand g(key, 4);
+    const std::vector<std::uint32_t> out = draws(g, 1501);
+    EXPECT_EQ(out[0], 71596108u);
+    EXPECT_EQ(out[1], 560751271u);
+    EXPECT_EQ(out[2], 2837665611u);
+    EXPECT_EQ(out[1500], 3016774113u);
+}
+
 TEST(MTRand, ShortKeyIsReusedWithAConstantIndexOffset) {
     // A one-word key adds key[0] + 0 in all 1500 steps of the first loop; a 1500-word key adds
     // key[j] + j. Both fill the state identically when key[j] = k − j.
