@@ -375,4 +375,63 @@ TEST_F(Seeding, HorizontalOrientationSeedsAnglesAroundTheUpAxisAtAnyHeight) {
     EXPECT_GT(highest, 2.5f);
 }
 
+// A size interval whose near end would put the camera inside the target's sphere is cut at the
+// sphere; one whose far end already lies inside seeds nothing. Sizes above 0.3 / tan(20°) ≈ 0.82 are
+// shown from within the sphere (radius sqrt(0.75), fovy 40, height).
+struct SphereCutCase {
+    std::string name;
+    float s0, s1;
+    int expectedPlaced;
+    friend std::ostream& operator<<(std::ostream& os, const SphereCutCase& c) { return os << c.name; }
+};
+
+class SizeSeedingSphereCut : public testing::TestWithParam<SphereCutCase> {};
+
+TEST_P(SizeSeedingSphereCut, KeepsTheCameraOutsideTheTarget) {
+    const SphereCutCase& c = GetParam();
+    auto evaluator = std::make_shared<SeedingEvaluator>();
+    auto t = targetAt(G3D::Vector3());
+    evaluator->properties.append(sizeProperty(2, 1.0f, {c.s0, c.s1}, kFlat, t));
+    auto solver = std::make_shared<Orvane::PSOSolver>();
+    float parameters[6] = {10.0f, 2.0f, 2.0f, 0.9f, 0.4f, 0.0f};
+    solver->setSolverParameters(parameters);
+    solver->evaluator = evaluator;
+    solver->initializeCandidates();
+    int placed = 0;
+    for (const Orvane::Candidate& candidate : solver->candidates) {
+        if (!seeded(candidate)) {
+            continue;
+        }
+        ++placed;
+        const float distance = positionOf(candidate).length();
+        EXPECT_GE(distance, t->boundingSphere.radius * 0.9999f);
+        EXPECT_LE(distance, seedDistance(40.0f, c.s0) * 1.0001f);
+    }
+    EXPECT_EQ(placed, c.expectedPlaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeding, SizeSeedingSphereCut,
+    testing::Values(SphereCutCase{"NearEndInsideTheSphereIsCutAtIt", 0.5f, 2.0f, 10},
+                    SphereCutCase{"WholeIntervalInsideTheSphereSeedsNothing", 1.0f, 2.0f, 0}),
+    [](const testing::TestParamInfo<SphereCutCase>& testCase) { return testCase.param.name; });
+
+// Rejection under the interval's line: where the satisfaction is higher, more particles are placed.
+// Satisfaction 1 at the near distance falling to 0 at the far one gives a mean distance a third of the
+// way out, against half-way for a flat function.
+TEST_F(Seeding, HigherSatisfactionIsSeededMoreOften) {
+    evaluator->properties.append(sizeProperty(2, 1.0f, {0.1f, 0.2f}, {0.0f, 1.0f}, targetAt(G3D::Vector3())));
+    seed(200, 0.0f);
+    const float nearEnd = seedDistance(40.0f, 0.2f), farEnd = seedDistance(40.0f, 0.1f);
+    float sum = 0.0f;
+    int placed = 0;
+    for (int i : seededIndices()) {
+        sum += positionOf(solver->candidates[i]).length();
+        ++placed;
+    }
+    ASSERT_GT(placed, 150);
+    const float meanShare = (sum / float(placed) - nearEnd) / (farEnd - nearEnd);
+    EXPECT_NEAR(meanShare, 1.0f / 3.0f, 0.05f);
+}
+
 } // namespace
