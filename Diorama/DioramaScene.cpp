@@ -14,7 +14,9 @@
 #include <OgreStringConverter.h>
 #include <OgreTexture.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <tinyxml.h>
 
 namespace Diorama {
@@ -68,8 +70,11 @@ void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIter
             DioramaUtilities::LoadXmlDocument(fileName, document, groupName);
         } else if (DioramaUtilities::IsFileReadable(fullPath)) {
             // A file without any element (only a declaration or comments) loads in TinyXML but holds no
-            // scene.
-            if (!document.LoadFile(fullPath.c_str()) || !document.FirstChildElement())
+            // scene. A folder passes the read test too, but TinyXML would take the folder's seek end for a
+            // file length and fail to allocate it.
+            std::error_code notAFolder;
+            if (std::filesystem::is_directory(fullPath, notAFolder) || !document.LoadFile(fullPath.c_str()) ||
+                !document.FirstChildElement())
                 OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
                             "Unable to load Diorama scene file: " + fullPath, "DioramaScene::Load");
             loadedFromFileSystem = true;

@@ -269,6 +269,14 @@ void LoadBoundingVolume(const TiXmlElement* element, Types::BoundingVolume& volu
     volume.type = ParseBoundingVolumeType(GetStringAttribute(element, "type"));
     volume.radius = GetRealAttribute(element, "radius", 0);
     const int faceCount = GetIntAttribute(element, "faceCount", 0);
+    // The list is sized to the declared count up front, so a count of billions would exhaust memory
+    // before a single face is read.
+    if (faceCount > MAX_BOUNDING_VOLUME_FACES)
+        OGRE_EXCEPT(
+            Ogre::Exception::ERR_INVALIDPARAMS,
+            "Invalid bounding volume face count specified: " + Ogre::StringConverter::toString(faceCount) +
+                " (at most " + Ogre::StringConverter::toString(MAX_BOUNDING_VOLUME_FACES) + ")",
+            "DioramaUtilities::LoadBoundingVolume");
     if (faceCount > 0)
         volume.faces.resize(static_cast<size_t>(faceCount));
     for (const TiXmlElement* child = IterateChildElements(element, nullptr); child != nullptr;

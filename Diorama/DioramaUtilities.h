@@ -107,7 +107,11 @@ void LoadUserDataReference(const TiXmlElement* element, Ogre::String& id);
 // A quaternion ("qx" ...), an angle and axis ("axisX" ...) or three Euler angles in radians
 // ("angleX" ... with "order"), whichever marker attribute is present first; the identity otherwise.
 Ogre::Quaternion LoadRotation(const TiXmlElement* element);
-// "type" is required: a missing or unknown type throws Ogre::InvalidParametersException.
+// Face counts above this are refused: the list is sized to the count before any face is read.
+const int MAX_BOUNDING_VOLUME_FACES = 1000000;
+// "type" is required: a missing or unknown type throws Ogre::InvalidParametersException, and so does a
+// "faceCount" above MAX_BOUNDING_VOLUME_FACES ("Invalid bounding volume face count specified: <count>
+// (at most 1000000)").
 void LoadBoundingVolume(const TiXmlElement* element, Types::BoundingVolume& volume);
 // Reads at most `faceCount` faces of three vertices each into the existing entries of `faces`.
 void LoadBoundingVolumeFaces(const TiXmlElement* element, int faceCount,

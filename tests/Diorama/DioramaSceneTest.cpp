@@ -283,6 +283,13 @@ TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
                       {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + path,
                        "DioramaScene::Load"});
     EXPECT_EQ(events.events, std::vector<std::string>{"OpeningSceneFile"});
+
+    // A folder passes the read test but is no scene file.
+    std::filesystem::create_directories(scratch.Path() + "/folder.scene");
+    const std::string folder = scratch.Path() + "/folder.scene";
+    ExpectOgreFailure([&] { LoadFile(folder); },
+                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + folder,
+                       "DioramaScene::Load"});
 }
 
 TEST_F(DioramaSceneFileTest, ThroughResourceGroupsTheFileIsFoundByItsBareNameAndItsLocationsAreNotUsed) {

@@ -385,3 +385,19 @@ TEST(NoteTracks, ReadTracksAndNotesFromDirectChildrenOnly) {
     EXPECT_EQ(tracks[1].name, "");
     EXPECT_TRUE(tracks[1].notes.empty());
 }
+
+// The list is sized to the declared count before any face is read: an absurd count is refused instead
+// of exhausting memory; the largest accepted count is sized as declared.
+TEST(BoundingVolumes, FaceCountsAboveTheLimitAreRefused) {
+    XmlFragment tooMany(R"(<boundingVolume type="mesh" faceCount="2000000000"/>)");
+    Types::BoundingVolume volume;
+    EXPECT_TRUE(orvane_test::ThrowsOgre<Ogre::InvalidParametersException>(
+        [&] { LoadBoundingVolume(tooMany.Root(), volume); },
+        "Invalid bounding volume face count specified: 2000000000 (at most 1000000)",
+        "DioramaUtilities::LoadBoundingVolume"));
+    EXPECT_TRUE(volume.faces.empty());
+
+    XmlFragment atLimit(R"(<boundingVolume type="mesh" faceCount="1000000"/>)");
+    LoadBoundingVolume(atLimit.Root(), volume);
+    EXPECT_EQ(volume.faces.size(), 1000000u);
+}
