@@ -15,11 +15,38 @@
 #include <OgreTexture.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <tinyxml.h>
 
 namespace Diorama {
+
+namespace {
+Ogre::String NestedTooDeep() {
+    return "elements are nested deeper than " +
+           Ogre::StringConverter::toString(DioramaUtilities::MAX_XML_ELEMENT_DEPTH) + " levels";
+}
+
+// Loads a readable scene file, refusing what TinyXML cannot take, or cannot take safely.
+void LoadSceneFile(const Ogre::String& fullPath, TiXmlDocument& document) {
+    const Ogre::String failure = "Unable to load Diorama scene file: " + fullPath;
+    // A folder passes the read test, but TinyXML would take the folder's seek end for a file length and
+    // fail to allocate it.
+    std::error_code notAFolder;
+    if (std::filesystem::is_directory(fullPath, notAFolder))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure, "DioramaScene::Load");
+    std::ifstream file(fullPath, std::ios::binary);
+    const Ogre::String text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (DioramaUtilities::IsNestedDeeperThan(text, DioramaUtilities::MAX_XML_ELEMENT_DEPTH))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure + " (" + NestedTooDeep() + ")",
+                    "DioramaScene::Load");
+    // A file without any element (only a declaration or comments) loads in TinyXML but holds no scene.
+    if (!document.LoadFile(fullPath.c_str()) || !document.FirstChildElement())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure, "DioramaScene::Load");
+}
+} // namespace
 
 DioramaScene::DioramaScene()
     : options(0), renderWindows(nullptr), sceneManager(nullptr), rootNode(nullptr), callback(nullptr),
@@ -59,6 +86,10 @@ void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIter
 
     TiXmlDocument document;
     if (loadOptions & LOAD_FROM_XML_TEXT) {
+        if (DioramaUtilities::IsNestedDeeperThan(fileNameOrContent, DioramaUtilities::MAX_XML_ELEMENT_DEPTH))
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                        "There was an error parsing the scene XML content: " + NestedTooDeep(),
+                        "DioramaScene::Load");
         document.Parse(fileNameOrContent.c_str());
         if (document.Error())
             OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
@@ -69,14 +100,7 @@ void DioramaScene::Load(const String& fileNameOrContent, DioramaRenderWindowIter
         if (loadOptions & LOAD_THROUGH_RESOURCE_GROUPS) {
             DioramaUtilities::LoadXmlDocument(fileName, document, groupName);
         } else if (DioramaUtilities::IsFileReadable(fullPath)) {
-            // A file without any element (only a declaration or comments) loads in TinyXML but holds no
-            // scene. A folder passes the read test too, but TinyXML would take the folder's seek end for a
-            // file length and fail to allocate it.
-            std::error_code notAFolder;
-            if (std::filesystem::is_directory(fullPath, notAFolder) || !document.LoadFile(fullPath.c_str()) ||
-                !document.FirstChildElement())
-                OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
-                            "Unable to load Diorama scene file: " + fullPath, "DioramaScene::Load");
+            LoadSceneFile(fullPath, document);
             loadedFromFileSystem = true;
         } else if (!baseResourceLocation.empty()) {
             // A file looked for in a known folder is not searched for in the resource groups.

@@ -63,14 +63,72 @@ void LoadXmlDocument(const Ogre::String& fileName, TiXmlDocument& document,
         OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND, "Could not open XML file: " + fileName,
                     "DioramaUtilities::LoadXmlDocument");
     const Ogre::String text = stream->getAsString();
-    document.Parse(text.c_str());
     stream->close();
     stream.reset();
+    if (IsNestedDeeperThan(text, MAX_XML_ELEMENT_DEPTH))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                    "There was an error with the XML file: " + fileName +
+                        " (elements are nested deeper than " +
+                        Ogre::StringConverter::toString(MAX_XML_ELEMENT_DEPTH) + " levels)",
+                    "DioramaUtilities::LoadXmlDocument");
+    document.Parse(text.c_str());
     // TinyXML takes a lone "<", a comment or a declaration for a document; without a root element
     // there is no scene or model to read, so that is malformed too.
     if (document.Error() || document.RootElement() == nullptr)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "There was an error with the XML file: " + fileName,
                     "DioramaUtilities::LoadXmlDocument");
+}
+
+bool IsNestedDeeperThan(const Ogre::String& text, unsigned int maxDepth) {
+    const size_t length = text.length();
+    size_t position = 0;
+    // Moves past the next occurrence of `end`, or to the end of the text.
+    const auto skipPast = [&](const char* end) {
+        const size_t found = text.find(end, position);
+        position = found == Ogre::String::npos ? length : found + std::char_traits<char>::length(end);
+    };
+    unsigned int depth = 0;
+    while (position < length) {
+        if (text[position] != '<') {
+            ++position;
+        } else if (text.compare(position, 4, "<!--") == 0) {
+            position += 4;
+            skipPast("-->");
+        } else if (text.compare(position, 9, "<![CDATA[") == 0) {
+            position += 9;
+            skipPast("]]>");
+        } else if (text.compare(position, 2, "<?") == 0 || text.compare(position, 2, "<!") == 0) {
+            position += 2;
+            skipPast(">");
+        } else if (text.compare(position, 2, "</") == 0) {
+            if (depth > 0)
+                --depth;
+            position += 2;
+            skipPast(">");
+        } else {
+            // A start tag, up to its closing '>' outside quoted attribute values.
+            ++position;
+            char quote = 0;
+            char previous = 0;
+            bool selfClosing = false;
+            while (position < length) {
+                const char c = text[position++];
+                if (quote != 0) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    selfClosing = previous == '/';
+                    break;
+                }
+                previous = c;
+            }
+            if (!selfClosing && ++depth > maxDepth)
+                return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------

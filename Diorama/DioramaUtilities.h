@@ -37,9 +37,19 @@ namespace DioramaUtilities {
 // Reads and parses `fileName` of `resourceGroupName` (other groups are searched when the group lacks
 // it). Throws Ogre::FileNotFoundException "Could not open XML file: <fileName>" when the file is found
 // nowhere, Ogre::InvalidStateException "There was an error with the XML file: <fileName>" when it does
-// not parse or has no root element (the document is then left as TinyXML left it).
+// not parse or has no root element (the document is then left as TinyXML left it), and the same with
+// " (elements are nested deeper than 2000 levels)" added for a file nested too deep to parse.
 void LoadXmlDocument(const Ogre::String& fileName, TiXmlDocument& document,
                      const Ogre::String& resourceGroupName);
+
+// Documents that nest elements deeper than this are refused before they are parsed: TinyXML parses and
+// frees nested elements recursively, and a document nested some ten thousand levels deep exhausts the
+// stack. No scene or model comes near it (node trees are refused beyond 1000 levels anyway).
+const unsigned int MAX_XML_ELEMENT_DEPTH = 2000;
+
+// True when the XML text nests elements deeper than `maxDepth`. Comments, CDATA sections, declarations
+// and quoted attribute values are passed over; the text need not be well formed.
+bool IsNestedDeeperThan(const Ogre::String& text, unsigned int maxDepth);
 
 // ---------------------------------------------------------------------------------------------------
 // Walking and counting

@@ -77,6 +77,18 @@ struct LoadFailureCase {
     bool insideScene; // the failure happens after StartedLoadingScene
 };
 
+// Elements nested far deeper than TinyXML's recursive parser can take.
+std::string NestedElements(int levels) {
+    std::string text;
+    for (int level = 0; level < levels; ++level)
+        text += "<node>";
+    return text;
+}
+const char* TooDeepXml() {
+    static const std::string text = "<scene>" + NestedElements(100000);
+    return text.c_str();
+}
+
 class DioramaSceneFailureTest : public orvane_test::SceneLoaderTest,
                                 public ::testing::WithParamInterface<LoadFailureCase> {};
 
@@ -105,6 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         {&typeid(Ogre::InvalidParametersException),
                          "There was an error parsing the scene XML content: Error document empty.",
+                         "DioramaScene::Load"},
+                        false},
+        LoadFailureCase{"NestedTooDeep",
+                        TooDeepXml(),
+                        {&typeid(Ogre::InvalidParametersException),
+                         "There was an error parsing the scene XML content: elements are nested deeper than "
+                         "2000 levels",
                          "DioramaScene::Load"},
                         false},
         LoadFailureCase{"NoElement",
@@ -283,6 +302,12 @@ TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
                       {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + path,
                        "DioramaScene::Load"});
     EXPECT_EQ(events.events, std::vector<std::string>{"OpeningSceneFile"});
+
+    const std::string deep = scratch.WriteFile("deep.scene", "<scene>" + NestedElements(100000));
+    ExpectOgreFailure([&] { LoadFile(deep); }, {&typeid(Ogre::InvalidStateException),
+                                                "Unable to load Diorama scene file: " + deep +
+                                                    " (elements are nested deeper than 2000 levels)",
+                                                "DioramaScene::Load"});
 
     // A folder passes the read test but is no scene file.
     std::filesystem::create_directories(scratch.Path() + "/folder.scene");

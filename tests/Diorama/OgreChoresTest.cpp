@@ -228,6 +228,19 @@ TEST_F(XmlDocuments, DocumentsWithoutARootElementAreMalformed) {
     }
 }
 
+// TinyXML parses nested elements recursively; a file nested this deep would overflow the stack.
+TEST_F(XmlDocuments, FilesNestedTooDeepToParseAreRefusedBeforeParsing) {
+    std::string deep;
+    for (int level = 0; level < 100000; ++level)
+        deep += "<node>";
+    WriteSceneFile("deep.xml", deep);
+    TiXmlDocument document;
+    EXPECT_TRUE(orvane_test::ThrowsOgre<Ogre::InvalidStateException>(
+        [&] { LoadXmlDocument("deep.xml", document, "SceneFiles"); },
+        "There was an error with the XML file: deep.xml (elements are nested deeper than 2000 levels)",
+        "DioramaUtilities::LoadXmlDocument"));
+}
+
 TEST_F(XmlDocuments, EveryTruncationOfAFileFailsCleanly) {
     const std::string text = "<scene a='1'><nodes><node name='n'/></nodes></scene>";
     for (size_t length = 0; length < text.size(); ++length) {

@@ -401,3 +401,31 @@ TEST(BoundingVolumes, FaceCountsAboveTheLimitAreRefused) {
     LoadBoundingVolume(atLimit.Root(), volume);
     EXPECT_EQ(volume.faces.size(), 1000000u);
 }
+
+struct NestingCase {
+    const char* name;
+    std::string text;
+    unsigned int maxDepth;
+    bool tooDeep;
+};
+
+class Nesting : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(Nesting, CountsOnlyOpenElements) {
+    EXPECT_EQ(IsNestedDeeperThan(GetParam().text, GetParam().maxDepth), GetParam().tooDeep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Nesting,
+    testing::Values(NestingCase{"AtTheLimit", "<a><b><c/></b></a>", 2, false},
+                    NestingCase{"OneBeyond", "<a><b><c></c></b></a>", 2, true},
+                    NestingCase{"ClosedSiblingsDoNotAddUp", "<a><b></b><b></b><b/></a>", 2, false},
+                    NestingCase{"UnclosedCount", "<a><b><c>", 2, true},
+                    NestingCase{"CommentsCdataAndDeclarationsAreNoElements",
+                                "<?xml version='1.0'?><!DOCTYPE a><a><!-- <b><c> --><![CDATA[<b><c>]]></a>",
+                                1, false},
+                    NestingCase{"QuotedBracketsAndSlashesStayInTheirValue",
+                                "<a t='>' u=\"/\"><b v=\"a/>\"><c/></b></a>", 2, false},
+                    NestingCase{"QuotedSlashDoesNotCloseTheTag", "<a><b v='/'><c></c></b></a>", 2, true},
+                    NestingCase{"Empty", "", 0, false}),
+    [](const testing::TestParamInfo<NestingCase>& testInfo) { return std::string(testInfo.param.name); });
