@@ -76,6 +76,29 @@ TEST_F(MgrAnimationTest, GlobalPauseStopsUpdateButNotTheGroupsOwnFlags) {
     EXPECT_TRUE(MgrAnimation::playing);
 }
 
+TEST_F(MgrAnimationTest, UpdateAdvancesEveryPlayingGroupInSeconds) {
+    AnimationGroup* walking = MgrAnimation::CreateGroup("walking", nullptr);
+    AnimationGroup* running = MgrAnimation::CreateGroup("running", nullptr);
+    AnimationGroup* stopped = MgrAnimation::CreateGroup("stopped", nullptr);
+    MgrAnimation::Play("walking");
+    MgrAnimation::Play("running");
+    MgrAnimation::Update(500);
+    EXPECT_FLOAT_EQ(walking->time, 0.5f);
+    EXPECT_FLOAT_EQ(running->time, 0.5f);
+    EXPECT_FLOAT_EQ(stopped->time, 0.0f);
+}
+
+TEST_F(MgrAnimationTest, CuedAnimationsTakeTheTimeAtTheNextUpdate) {
+    Ogre::SceneNode* node = animatedNode("n");
+    AnimationGroup* group = MgrAnimation::CreateGroup("g", nullptr);
+    group->add(slide("A", node, 4.0f, 4.0f));
+    group->play();
+    group->cue(1.0f);
+    EXPECT_EQ(node->getPosition(), Ogre::Vector3::ZERO) << "cue leaves the animations alone";
+    group->update(0.5f);
+    EXPECT_NEAR(node->getPosition().x, 1.5f, 1e-5f) << "applied at the cued time plus the update's";
+}
+
 TEST_F(MgrAnimationTest, ListenerHearsTheEndOnceAndTheGroupStops) {
     RecordingListener listener;
     AnimationGroup* group = MgrAnimation::CreateGroup("walk", &listener);
