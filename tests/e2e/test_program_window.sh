@@ -5,7 +5,8 @@
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 
-# The statistics panel (bottom left) changes every frame; everything else shows the view and the status line.
+# The statistics panel (bottom left, shown after G) changes every frame; everything else shows the view and the
+# camera overlay.
 DEMO_EXCLUDE="--exclude 0 0.77 0.43 1"
 
 demo_start "$1"
@@ -19,7 +20,8 @@ read -r _ width _ height _ mean _ stddev _ colours < <("$DEMO_IMAGESTAT" stats "
 awk -v s="$stddev" -v c="$colours" 'BEGIN { exit !(s > 2 && c > 16) }' ||
     demo_fail "screenshot_1.png looks blank (stddev $stddev, $colours colours)"
 
-# Camera details on: the status line shows the camera's pose, so a still camera gives the same picture twice.
+# P only pauses in this program (the camera overlay shows the pose anyway): a still camera gives the same
+# picture twice.
 demo_toggle p
 demo_wait_rest
 at_rest=$DEMO_SHOT
