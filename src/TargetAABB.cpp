@@ -31,6 +31,11 @@ G3D::Vector3 boxCentre(const G3D::AABox& box) {
     return (box.low() + box.high()) * 0.5f;
 }
 
+// Four floats handled together (GCC and Clang vector extensions): each lane is rounded as the same
+// scalar operation would be, so a lane holds exactly the value the scalar code computes.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
 // The camera's unit projection (G3D::Camera::projectUnit for its viewport) taken to normalised screen
 // space (origin bottom left, v up). The viewport's half-angle tangents are found once per view rather
 // than once per point.
@@ -56,6 +61,50 @@ private:
     const G3D::Projection& projection_;
     float tanX_ = 0.0f;
     float tanY_ = 0.0f;
+};
+
+// The eight corners of a box less the eye, four corners per operation: lane k holds AABox corner k
+// (at the high z) or k + 4 (at the low z). Each lane is rounded as Vector3's scalar operations round,
+// so every value below is the one the scalar code computes for that corner.
+struct CornerOffsets {
+    Float4 dx;
+    Float4 dy;
+    float dz[2]; // high z, low z
+
+    CornerOffsets(const G3D::AABox& box, const G3D::Vector3& eye)
+        : dx(Float4{box.low().x, box.high().x, box.high().x, box.low().x} - eye.x),
+          dy(Float4{box.low().y, box.low().y, box.high().y, box.high().y} - eye.y), dz{box.high().z - eye.z,
+                                                                                       box.low().z - eye.z} {}
+
+    // (corner − eye) · look ≥ nearDistance for all eight corners; false for NaN depths.
+    bool allBeyond(const G3D::Vector3& look, float nearDistance) const {
+        const Float4 xy = dx * look.x + dy * look.y;
+        const Float4 limit = {nearDistance, nearDistance, nearDistance, nearDistance};
+        const Int4 beyond = (xy + dz[0] * look.z >= limit) & (xy + dz[1] * look.z >= limit);
+        return (beyond[0] & beyond[1] & beyond[2] & beyond[3]) != 0;
+    }
+
+    // ScreenMap::project of every corner: CoordinateFrame::pointToObjectSpace and
+    // Projection::projectUnit lane by lane in their order of operations.
+    void project(const Camera& camera, float* u, float* v) const {
+        float tanX, tanY;
+        camera.projection().getHalfAngleTangents(camera.viewport.width() / camera.viewport.height(), tanX,
+                                                 tanY);
+        const G3D::Matrix3& r = camera.coordinateFrame().rotation;
+        for (int group = 0; group < 2; ++group) {
+            // The rows of the transposed rotation are the rotation's columns.
+            const Float4 x = r[0][0] * dx + r[1][0] * dy + r[2][0] * dz[group];
+            const Float4 y = r[0][1] * dx + r[1][1] * dy + r[2][1] * dz[group];
+            const Float4 z = r[0][2] * dx + r[1][2] * dy + r[2][2] * dz[group];
+            const Float4 w = -z;
+            const Float4 unitX = x / tanX / w;
+            const Float4 unitY = -y / tanY / w;
+            for (int k = 0; k < 4; ++k) {
+                u[4 * group + k] = static_cast<float>((static_cast<double>(unitX[k]) + 1.0) * 0.5);
+                v[4 * group + k] = static_cast<float>((1.0 - static_cast<double>(unitY[k])) * 0.5);
+            }
+        }
+    }
 };
 
 // Appends the convex hull of points[0..n) to `hull`, counter-clockwise in a y-up frame and without
@@ -85,11 +134,6 @@ int appendConvexHull(G3D::Vector2* points, int n, G3D::Array<G3D::Vector2>& hull
     }
     return hull.size() - start;
 }
-
-// Four floats handled together (GCC and Clang vector extensions): each lane is rounded as the same
-// scalar operation would be, so a lane holds exactly the value the scalar code computes.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int Int4 __attribute__((vector_size(16)));
 
 // How many of the box's corners pass Camera::insideFrustum. A corner's coordinates are the box's low
 // or high ones, so one plane is tested against four corners at a time with shared products; each
@@ -162,25 +206,27 @@ void TargetAABB::projectVisibleBBVertices(Camera* camera) {
     // beyond the near plane is outlined instead, as a renderer clips it.
     const G3D::Vector3 look = view.lookVector();
     const float nearDistance = -camera->nearPlaneZ();
-    G3D::Vector3 corners[8];
-    float depth[8];
-    bool wholeBoxBeyondNear = true;
-    for (int i = 0; i < 8; ++i) {
-        corners[i] = box.corner(i);
-        depth[i] = (corners[i] - eye).dot(look);
-        wholeBoxBeyondNear = wholeBoxBeyondNear && depth[i] >= nearDistance;
-    }
+    const CornerOffsets offsets(box, eye);
     projectedVertices.clear();
-    if (!wholeBoxBeyondNear) {
+    if (!offsets.allBeyond(look, nearDistance)) {
+        G3D::Vector3 corners[8];
+        float depth[8];
+        for (int i = 0; i < 8; ++i) {
+            corners[i] = box.corner(i);
+            depth[i] = (corners[i] - eye).dot(look);
+        }
         projectNearClippedBox(camera, corners, depth, nearDistance);
         return;
     }
     numProjectedVertices = count;
-    const ScreenMap toScreen(*camera);
+    float u[8], v[8];
+    offsets.project(*camera, u, v);
     projectedVertices.resize(count);
     G3D::Vector2* outline = projectedVertices.getCArray();
     for (int i = 0; i < count; ++i) {
-        toScreen.project(corners[BBUtils::ConvertVertex(BBUtils::Vertex(i, code))], outline[i]);
+        const int corner = BBUtils::ConvertVertex(BBUtils::Vertex(i, code));
+        outline[i].x = u[corner];
+        outline[i].y = v[corner];
     }
 }
 

@@ -118,4 +118,38 @@ TEST(TargetRenderEquivalence, SilhouetteVerticesAreTheCornersProjectedDirectly) 
     EXPECT_GT(outlines, 100);
 }
 
+// A floor slab seen from above it, looking out horizontally in every direction: the corners behind
+// the camera are nearer than its near plane, so the outline is the part of the slab beyond that plane
+// and none of its vertices is the projection of a corner on the near side. Which corners lie on the near
+// side follows the view direction, and all of them must be recognised.
+TEST(TargetRenderEquivalence, CornersNearerThanTheNearPlaneNeverOutlineTheBox) {
+    std::minstd_rand engine(13);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(engine);
+    };
+    Orvane::TargetAABB floor("floor", nullptr);
+    floor.setBoundingVolume(G3D::AABox(Vector3(-20, -2, -20), Vector3(20, -1.5f, 20)));
+    int cut = 0;
+    for (int view = 0; view < 200; ++view) {
+        const Vector3 eye(uniform(-5, 5), uniform(0, 3), uniform(-5, 5));
+        const float heading = uniform(0.0f, 6.2831853f);
+        auto camera = OrvaneTest::aimedCamera(eye, eye + Vector3(std::cos(heading), -0.3f, std::sin(heading)),
+                                              uniform(30.0f, 90.0f));
+        floor.render(camera.get());
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner = floor.box.corner(i);
+            if ((corner - eye).dot(camera->viewDirection()) >= -camera->nearPlaneZ()) {
+                continue;
+            }
+            ++cut;
+            for (const G3D::Vector2& vertex : floor.projectedVertices) {
+                EXPECT_FALSE(directScreenPoint(*camera, corner) == vertex)
+                    << "view " << view << ": corner " << i << " nearer than the near plane outlines the box";
+            }
+        }
+        EXPECT_GT(floor.numProjectedVertices, 0) << "view " << view;
+    }
+    EXPECT_GT(cut, 400);
+}
+
 } // namespace
