@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 using Orvane::Solver;
@@ -231,6 +232,35 @@ TEST_F(SolverLoop, EverySearchReseedsAndResetsItsStatistics) {
     // The search timer stays, zeroed.
     EXPECT_TRUE(solver.stopwatch.performance_exists("Orvane_solver_search"));
     EXPECT_EQ(solver.stopwatch.get_total_time("Orvane_solver_search"), 0);
+}
+
+TEST_F(SolverLoop, EvaluatorFailurePassesAndTheNextSearchStartsAfresh) {
+    solver.searchOptimal(1000.0f, 2.0f, 1.0f); // goal unreachable: ends at the iteration cap
+    ASSERT_EQ(solver.stopReason, Solver::STOP_ITERATION_CAP);
+
+    clock.set(1000000);
+    int calls = 0;
+    evaluator->value = [this, &calls](const float*) -> float {
+        if (++calls == 3) {
+            clock.advance(1000);
+            throw std::runtime_error("evaluator failed");
+        }
+        return 0.0f;
+    };
+    EXPECT_THROW(solver.searchOptimal(1000.0f, 2.0f, 1.0f), std::runtime_error);
+    // Nothing is caught: the statistics are those reached, the stop reason is the last search's, and
+    // the search timer is left running from the failed search's start, neither stopped nor reset.
+    EXPECT_EQ(solver.numValid, 2);
+    EXPECT_EQ(solver.stopReason, Solver::STOP_ITERATION_CAP);
+    const std::string timer = "Orvane_solver_search";
+    EXPECT_EQ(solver.stopwatch.get_total_time(timer), 0);
+    EXPECT_NEAR(static_cast<double>(solver.stopwatch.get_time_so_far(timer)), 0.001, 1e-9);
+
+    script({{{1, 0}, 0.9f}});
+    const Orvane::Candidate best = solver.searchOptimal(1000.0f, 0.8f, 1.0f);
+    EXPECT_EQ(best.bestSatisfaction, 0.9f);
+    EXPECT_EQ(solver.stopReason, Solver::STOP_GOAL_REACHED);
+    EXPECT_EQ(solver.numValid, 2);
 }
 
 TEST_F(SolverLoop, BaseSeedingFillsBestPositionsAndZeroVelocities) {
