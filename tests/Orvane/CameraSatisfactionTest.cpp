@@ -223,6 +223,21 @@ INSTANTIATE_TEST_SUITE_P(CameraSatisfaction, CutOff,
                              return testCase.param.name;
                          });
 
+TEST_F(CameraSatisfaction, CutOffWhileMeasuringPresenceStopsAtOnce) {
+    auto a = target("a", 0.0f);
+    auto b = target("b", 1.0f);
+    auto c = target("c", 1.0f);
+    camera->setProperties(PropertyList{fixed(0, 1.0f, 3.0f, 1.0f, {a}), fixed(0, 1.0f, 2.0f, 1.0f, {b}),
+                                       fixed(0, 1.0f, 1.0f, 1.0f, {c})});
+    b->inScreenValue = c->inScreenValue = 0.5f; // from an earlier evaluation
+    // a, the heaviest, is out of view: only 3 of 6 remain reachable, below the threshold.
+    EXPECT_EQ(camera->evaluateSatisfaction(3.5f), -1.0f);
+    EXPECT_EQ(a->inScreenValue, 0.0f);
+    EXPECT_EQ(b->inScreenValue, 0.5f);
+    EXPECT_EQ(c->inScreenValue, 0.5f);
+    EXPECT_EQ(b->renders + c->renders, 0);
+}
+
 TEST_F(CameraSatisfaction, CutOffSkipsTheRemainingProperties) {
     auto t = target("t", 1.0f);
     auto first = fixed(0, 1.0f, 3.0f, 0.0f, {t});
