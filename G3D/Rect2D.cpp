@@ -68,7 +68,7 @@ void Rect2D::clip(const Array<Vector2>& in, Array<Vector2>& out) const {
     }
     // Every pass at most doubles the count: the first pass writes at most 2n points into `a`, the
     // second 4n into `b`, the third 8n into `a` and the last 16n into `b`. Outlines of up to 16 points
-    // (every box silhouette) stay on the stack; larger ones use per-thread buffers that only grow.
+    // (a box silhouette has 4 or 6) stay on the stack; larger ones use per-thread buffers that only grow.
     const std::size_t needed = 16 * static_cast<std::size_t>(n);
     constexpr std::size_t kOnStack = 256;
     ClipPoint stackA[kOnStack / 2], stackB[kOnStack];
