@@ -766,6 +766,7 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
                                       const Types::MovableObjectOwner& owner,
                                       Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                       DioramaModelInstanceCallback* callback) const {
+    CheckBillboardPoolSize(parameters->poolSize, parameters->name, "DioramaModel::CreateBillboardSet");
     Ogre::BillboardSet* billboardSet = sceneManager->createBillboardSet(objectName, 20);
     ApplyFlagsAndVisibility(billboardSet, *parameters);
     billboardSet->setRenderQueueGroup(parameters->renderQueue);
@@ -815,7 +816,7 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
                                Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                DioramaModelInstanceCallback* callback,
                                const String& defaultResourceGroupName) const {
-    CheckPlaneSegments(*parameters, "DioramaModel::CreatePlane");
+    CheckPlaneCounts(*parameters, "DioramaModel::CreatePlane");
     const String meshName = namePrefix + parameters->planeName;
     const Ogre::Plane plane(parameters->normal, parameters->distance);
     const String& groupName =

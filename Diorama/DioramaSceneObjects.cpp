@@ -320,6 +320,8 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
     const Ogre::uint8 renderQueue = ParseRenderQueue(GetStringAttribute(element, "renderQueue"));
     const float renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
 
+    CheckBillboardPoolSize(poolSize, name, "DioramaScene::LoadBillboardSet");
+
     Ogre::BillboardSet* billboardSet = sceneManager->createBillboardSet(name, 20);
     ApplyFlagsAndVisibility(billboardSet, queryFlags, visibilityFlags, visibility);
     billboardSet->setRenderQueueGroup(renderQueue);
@@ -442,7 +444,7 @@ void DioramaScene::LoadPlane(const TiXmlElement* element, const Types::MovableOb
 
     if (callback)
         callback->CreatingPlane(this, parameters);
-    CheckPlaneSegments(parameters, "DioramaScene::LoadPlane");
+    CheckPlaneCounts(parameters, "DioramaScene::LoadPlane");
 
     Ogre::MovablePlane* movablePlane = nullptr;
     if (parameters.createMovablePlane) {

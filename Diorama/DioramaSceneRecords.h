@@ -156,7 +156,15 @@ struct LoadedRenderTexture {
 } // namespace Types
 
 // Refuses a plane with fewer than one segment on either axis: InvalidParametersException
-// "Invalid plane segment count specified for <name>: <x> by <y>", raised from `source`.
-void CheckPlaneSegments(const Types::PlaneParameters& parameters, const Ogre::String& source);
+// "Invalid plane segment count specified for <name>: <x> by <y>", raised from `source`; and one with a
+// texture coordinate set count outside 0 to 8 (Ogre's most): "Invalid plane texture coordinate set count
+// specified for <name>: <count> (at most 8)".
+void CheckPlaneCounts(const Types::PlaneParameters& parameters, const Ogre::String& source);
+
+// Billboard pools above this are refused: Ogre makes every billboard of the pool at once.
+const unsigned int MAX_BILLBOARD_POOL_SIZE = 1000000;
+// Refuses a pool size above MAX_BILLBOARD_POOL_SIZE: InvalidParametersException "Invalid billboard pool
+// size specified for <name>: <size> (at most 1000000)", raised from `source`.
+void CheckBillboardPoolSize(unsigned int poolSize, const Ogre::String& name, const Ogre::String& source);
 
 } // namespace Diorama

@@ -182,6 +182,25 @@ TEST_F(DioramaModelTest, BrokenModelFileFailsTheLoadAndLeavesNoModel) {
     EXPECT_TRUE(loader.GetModelMap().empty());
 }
 
+// Counts that would make Ogre allocate gigabytes are refused when the instance is made.
+TEST_F(DioramaModelTest, InstancesOfAbsurdCountsFailBeforeOgreMakesThem) {
+    WriteModel("pool.model", R"(<node><billboardSet name="signs" poolSize="300000000"/></node>)");
+    ExpectOgreFailure(
+        [&] { LoadScene(R"(<scene><nodes><node name="s" modelFile="pool.model"/></nodes></scene>)"); },
+        {&typeid(Ogre::InvalidParametersException),
+         "Invalid billboard pool size specified for signs: 300000000 (at most 1000000)",
+         "DioramaModel::CreateBillboardSet"});
+    EXPECT_FALSE(sceneManager->hasBillboardSet("ssigns"));
+
+    WriteModel("plane.model",
+               R"(<node><plane name="floor" numTexCoordSets="9"><normal x="0" y="1" z="0"/></plane></node>)");
+    ExpectOgreFailure(
+        [&] { LoadScene(R"(<scene><nodes><node name="t" modelFile="plane.model"/></nodes></scene>)"); },
+        {&typeid(Ogre::InvalidParametersException),
+         "Invalid plane texture coordinate set count specified for floor: 9 (at most 8)",
+         "DioramaModel::CreatePlane"});
+}
+
 TEST_F(DioramaModelTest, ReaderKeepsTheFileAsRecordsWithItsOwnDefaults) {
     WriteModel("records.model",
                R"(<anything name="top" modelFile="" modelName="named.model" visibility="hidden">
