@@ -180,6 +180,13 @@ TEST_F(DioramaModelTest, BrokenModelFileFailsTheLoadAndLeavesNoModel) {
     WriteModel("empty.model", "<?xml version=\"1.0\"?>");
     EXPECT_THROW(loader.GetModel("empty.model"), Ogre::Exception);
     EXPECT_TRUE(loader.GetModelMap().empty());
+
+    // The next request reads the file again.
+    WriteModel("broken.model", R"(<node name="mended"/>)");
+    DioramaModel* mended = loader.GetModel("broken.model");
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->rootNodeParameters.name, "mended");
+    EXPECT_EQ(loader.GetModel("broken.model"), mended);
 }
 
 // Counts that would make Ogre allocate gigabytes are refused when the instance is made.

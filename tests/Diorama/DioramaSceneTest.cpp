@@ -297,6 +297,22 @@ TEST_F(DioramaSceneFileTest, ASceneFileWithoutLocationsStillRegistersItsOwnFolde
     EXPECT_EQ(LocationsOf("SceneFiles"), std::vector<std::string>{scratch.Path() + "/"});
 }
 
+// A bare name is a file of the working directory when one is there; its folder is registered as "./".
+TEST_F(DioramaSceneFileTest, ABareNameOnDiskIsReadFromTheWorkingDirectory) {
+    scratch.WriteFile("here.scene", R"(<scene><nodes><node name="here"/></nodes></scene>)");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path());
+    LoadFile("here.scene");
+    std::filesystem::current_path(previous);
+
+    EXPECT_TRUE(sceneManager->hasSceneNode("here"));
+    EXPECT_EQ(loader.GetBaseResourceLocation(), "");
+    EXPECT_EQ(LocationsOf("SceneFiles"), std::vector<std::string>{"./"});
+    ASSERT_EQ(loader.GetResourceLocations().size(), 1u);
+    EXPECT_EQ(loader.GetResourceLocations().begin()->type, "FileSystem");
+    EXPECT_FALSE(loader.GetResourceLocations().begin()->recursive);
+}
+
 TEST_F(DioramaSceneFileTest, MissingFileInAFolderFailsWithoutTryingTheResourceGroups) {
     const std::string missing = scratch.Path() + "/missing.scene";
     ExpectOgreFailure([&] { LoadFile(missing); },
@@ -446,6 +462,19 @@ TEST_F(DioramaSceneTest, SceneManagerIsCreatedFromTheKeywordOrTheTypeNameOnlyWhe
     // With the caller's scene manager the attribute is not even read.
     LoadText(R"(<scene sceneManager="NoSuchSceneManager"/>)");
     EXPECT_TRUE(events.Starting("CreatedSceneManager").empty());
+}
+
+TEST_F(DioramaSceneTest, OnlyTheLastStaticGeometriesIsReadAndOnlyAfterEveryNodes) {
+    sceneManager->createStaticGeometry("taken");
+    EXPECT_THROW(LoadText(R"(<scene>
+        <staticGeometries><staticGeometry name="first"/></staticGeometries>
+        <nodes><node name="before"/></nodes>
+        <staticGeometries><staticGeometry name="taken"/></staticGeometries>
+        <nodes><node name="after"/></nodes>
+      </scene>)"),
+                 Ogre::ItemIdentityException);
+    EXPECT_FALSE(sceneManager->hasStaticGeometry("first"));
+    EXPECT_TRUE(sceneManager->hasSceneNode("after"));
 }
 
 TEST_F(DioramaSceneTest, DefaultLightingOnlyForScenesWithoutLightsOfItsOwn) {
