@@ -7,6 +7,8 @@
 #include "SceneLoading.h"
 #include "ScratchDirectory.h"
 
+#include <OGRE/OgreTagPoint.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,6 +189,46 @@ TEST_F(DioramaModelTest, BrokenModelFileFailsTheLoadAndLeavesNoModel) {
     ASSERT_NE(mended, nullptr);
     EXPECT_EQ(mended->rootNodeParameters.name, "mended");
     EXPECT_EQ(loader.GetModel("broken.model"), mended);
+}
+
+TEST_F(DioramaModelTest, BoneAttachmentsBillboardsAndSkippedStatesOfAnInstance) {
+    orvane_test::MakeSkinnedBoxMesh("rig.mesh", {"root", "hand"}, "Models");
+    WriteModel("rig.model", R"(<node name="rig">
+        <entity name="body" meshFile="rig.mesh"><boneAttachments>
+          <boneAttachment bone="hand"><position x="0" y="2" z="0"/><light name="torch"/></boneAttachment>
+          <boneAttachment bone="root"><position x="0" y="0" z="4"/></boneAttachment>
+          <boneAttachment bone=""><camera name="loose"/></boneAttachment>
+        </boneAttachments></entity>
+        <billboardSet name="signs" width="4" height="3">
+          <billboard width="2"/>
+          <billboard width="2" height="1"><texCoordRectangle left="0.5" right="0.5" bottom="1"/></billboard>
+        </billboardSet>
+        <animations><animation name="sway"><keyframe/></animation></animations>
+      </node>)");
+    LoadScene(R"(<scene><nodes><node name="r" modelFile="rig.model"/></nodes></scene>)",
+              DioramaScene::LOAD_SKIP_ANIMATION_STATES);
+
+    Ogre::Entity* body = sceneManager->getEntity("rbody");
+    Ogre::Light* torch = sceneManager->getLight("rtorch");
+    ASSERT_TRUE(torch->isParentTagPoint());
+    EXPECT_EQ(torch->getParentNode()->getParent()->getName(), "hand");
+    EXPECT_EQ(torch->getParentNode()->getPosition(), Ogre::Vector3(0, 2, 0));
+    bool tagPointOnRoot = false;
+    for (Ogre::Node* child : body->getSkeleton()->getBone("root")->getChildren())
+        tagPointOnRoot |=
+            dynamic_cast<Ogre::TagPoint*>(child) && child->getPosition() == Ogre::Vector3(0, 0, 4);
+    EXPECT_TRUE(tagPointOnRoot);
+    EXPECT_FALSE(sceneManager->getCamera("rloose")->isAttached());
+
+    Ogre::BillboardSet* signs = sceneManager->getBillboardSet("rsigns");
+    ASSERT_EQ(signs->getNumBillboards(), 2);
+    EXPECT_FALSE(signs->getBillboard(0)->hasOwnDimensions()); // a width without a height
+    EXPECT_TRUE(signs->getBillboard(1)->hasOwnDimensions());
+    EXPECT_FALSE(signs->getBillboard(1)->isUseTexcoordRect()); // a rectangle of zero width
+
+    EXPECT_EQ(events.Starting("CreatedNodeAnimationTrack").size(), 1u);
+    EXPECT_TRUE(events.Starting("CreatedNodeAnimationState").empty());
+    EXPECT_FALSE(sceneManager->hasAnimationState("rsway"));
 }
 
 // Counts that would make Ogre allocate gigabytes are refused when the instance is made.

@@ -128,12 +128,21 @@ TEST_F(DioramaSceneNodesTest, LookAndTrackTargetsAreResolvedAfterEveryNodeExists
           <camera name="tracker"><trackTarget nodeName="target"/></camera>
         </node>
         <node name="parent"><position x="5" y="0" z="0"/><node name="target"><position x="0" y="0" z="-5"/></node></node>
+        <node name="raised"><position x="0" y="10" z="0"/>
+          <node name="lowEye"><lookTarget nodeName="target" relativeTo="local"/></node>
+        </node>
       </nodes></scene>)");
 
     const Ogre::Vector3 target(5, 0, -5);
     Ogre::SceneNode* eye = sceneManager->getSceneNode("eye");
     const Ogre::Vector3 eyeForward = eye->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
     EXPECT_TRUE(eyeForward.positionEquals(target.normalisedCopy(), 1e-4f)) << eyeForward;
+
+    // Without a position the target's world position is looked at, whatever "relativeTo" says.
+    Ogre::SceneNode* lowEye = sceneManager->getSceneNode("lowEye");
+    const Ogre::Vector3 lowEyeForward = lowEye->_getDerivedOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_TRUE(lowEyeForward.positionEquals((target - Ogre::Vector3(0, 10, 0)).normalisedCopy(), 1e-4f))
+        << lowEyeForward;
 
     Ogre::SceneNode* pointer = sceneManager->getSceneNode("pointer");
     EXPECT_TRUE(
