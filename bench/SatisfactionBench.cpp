@@ -4,6 +4,7 @@
 // measure (nine casts per target) sits on. Also counts heap allocations per evaluation.
 
 #include "BenchScenes.h"
+#include "RecordingReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,17 +118,16 @@ void BM_BareRayCast(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRayCast)->Unit(benchmark::kNanosecond);
 
-// Collects the per-iteration times for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
+// Collects the per-iteration times (in the runs' unit: ns) and allocation counts for the closing
+// table.
+class TableReporter : public RecordingReporter {
 public:
-    std::map<std::string, double> nanoseconds;
     std::map<std::string, double> allocations;
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        RecordingReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            nanoseconds[name] = run.GetAdjustedCPUTime(); // in the run's unit: ns
             for (const auto& [key, counter] : run.counters) {
                 if (key.rfind("allocs", 0) == 0) {
                     allocations[name] = counter.value;

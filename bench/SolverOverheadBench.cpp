@@ -5,11 +5,12 @@
 
 #include "../tests/support/AnalyticEvaluator.h"
 
+#include "RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,24 +94,12 @@ BENCHMARK(BM_DirectEvaluatorCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClockReading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopwatchTimeSoFar)->Unit(benchmark::kMillisecond);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // Adjusted times are in the benchmark's unit (ms here): back to ns.
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    // Adjusted times are in the benchmarks' unit (ms here): back to ns.
+    OrvaneBench::RecordingReporter reporter(1e6);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& ns = reporter.nanoseconds;
     if (ns.count("BM_SearchPerEvaluation") && ns.count("BM_DirectEvaluatorCalls")) {

@@ -7,11 +7,12 @@
 #include "../tests/support/AimedCamera.h"
 #include "../tests/support/BulletBoxWorld.h"
 
+#include "RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -135,24 +136,11 @@ BENCHMARK(BM_Framing);
 BENCHMARK(BM_Occlusion);
 BENCHMARK(BM_NineBareRayCasts);
 
-// Keeps each run's time per iteration so that main can print the comparison.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    OrvaneBench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& ns = reporter.nanoseconds;
     if (ns.count("BM_Occlusion") && ns.count("BM_NineBareRayCasts")) {
