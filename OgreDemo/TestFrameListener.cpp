@@ -131,28 +131,7 @@ void TestFrameListener::updateOverlays() {
     element("OrvaneTester/CameraAR")
         ->setCaption("AR: " + StringConverter::toString(ogreCamera->getAspectRatio(), 4));
 
-    static const std::string currFps = "Current FPS: ";
-    static const std::string avgFps = "Average FPS: ";
-    static const std::string bestFps = "Best FPS: ";
-    static const std::string worstFps = "Worst FPS: ";
-    static const std::string tris = "Triangle Count: ";
-    static const std::string batches = "Batch Count: ";
-    try {
-        const Ogre::RenderTarget::FrameStats& stats = window->getStatistics();
-        element("Core/AverageFps")->setCaption(avgFps + StringConverter::toString(stats.avgFPS));
-        element("Core/CurrFps")->setCaption(currFps + StringConverter::toString(stats.lastFPS));
-        element("Core/BestFps")
-            ->setCaption(bestFps + StringConverter::toString(stats.bestFPS) + " " +
-                         StringConverter::toString(stats.bestFrameTime) + " ms");
-        element("Core/WorstFps")
-            ->setCaption(worstFps + StringConverter::toString(stats.worstFPS) + " " +
-                         StringConverter::toString(stats.worstFrameTime) + " ms");
-        element("Core/NumTris")->setCaption(tris + StringConverter::toString(stats.triangleCount));
-        element("Core/NumBatches")->setCaption(batches + StringConverter::toString(stats.batchCount));
-        element("Core/DebugText")->setCaption(statusText);
-    } catch (...) {
-        // The statistics are a convenience: an overlay script without these elements must not end the run.
-    }
+    ExampleFrameListener::updateStats();
 }
 
 bool TestFrameListener::processUnbufferedKeyInput(const Ogre::FrameEvent& evt) {
