@@ -37,6 +37,40 @@ void place(Candidate& c, const G3D::Vector3& position) {
     }
 }
 
+// Rejection sampling under an interval's line: draws a point of [from, to] x [min(y0, y1), max(y0, y1)]
+// (the abscissa first) and keeps its abscissa in x when the point lies on or under the line through
+// (x1, y1) with the given slope, so that abscissas where the line is higher are drawn more often.
+bool drawUnderLine(MTRand& rng, float from, float to, float x1, float y0, float y1, float slope, float& x) {
+    const double u1 = rng();
+    const double u2 = rng();
+    const float yR = float(std::fabs(y1 - y0) * u2 + std::min(y0, y1));
+    x = float((to - from) * u1 + from);
+    return (x - x1) * slope + y1 >= yR;
+}
+
+// Moves the swarm's particles from `start` on to sampled positions: up to kTriesPerParticle * n tries,
+// each of which `propose` rejects (false) or turns into a position, kept when it lies inside the
+// bounds. The swarm's end also stops a sampler: a random fraction below 0 asks for more than the
+// swarm. Returns how many particles were placed.
+template <class Propose>
+int placeSampled(G3D::Array<Candidate>& candidates, int n, int start, const G3D::AABox& bounds,
+                 Propose propose) {
+    int placed = 0;
+    const int end = int(candidates.size());
+    for (int tries = 0; tries < kTriesPerParticle * n && placed < n && start < end; ++tries) {
+        G3D::Vector3 position;
+        if (!propose(position)) {
+            continue;
+        }
+        if (contains(bounds, position)) {
+            place(candidates[start], position);
+            ++start;
+            ++placed;
+        }
+    }
+    return placed;
+}
+
 } // namespace
 
 void PSOSolver::initializeCandidates() {
@@ -157,32 +191,20 @@ int PSOSolver::assignSizeCandidatesToInterval(int n, int start, std::shared_ptr<
     }
     const G3D::AABox bounds = evaluator->getPositionBounds();
     const G3D::Vector3 c = sphere.center;
-    int placed = 0;
-    // The swarm's end also stops a sampler: a random fraction below 0 asks for more than the swarm.
-    const int end = int(candidates.size());
-    for (int tries = 0; tries < kTriesPerParticle * n && placed < n && start < end; ++tries) {
-        // Rejection sampling under the interval's line: distances where satisfaction is higher are
-        // drawn more often.
-        const double u1 = rng();
-        const double u2 = rng();
-        const float yR = float(std::fabs(y1 - y0) * u2 + std::min(y0, y1));
-        const float dR = float((d0 - d1) * u1 + d1);
-        if (!((dR - d1) * slope + y1 >= yR)) {
-            continue;
+    // Distances where satisfaction is higher are drawn more often.
+    return placeSampled(candidates, n, start, bounds, [&](G3D::Vector3& position) {
+        float dR;
+        if (!drawUnderLine(rng, d1, d0, d1, y0, y1, slope, dR)) {
+            return false;
         }
         const float theta = float(rng() * 180.0) * kPi / 180.0f;
         const float phi = float(rng() * 360.0) * kPi / 180.0f;
         const double distance = dR;
-        const G3D::Vector3 position(c.x + float(-distance * std::sin(double(theta)) * std::sin(double(phi))),
-                                    c.y + float(distance * std::cos(double(theta))),
-                                    c.z + float(-distance * std::sin(double(theta)) * std::cos(double(phi))));
-        if (contains(bounds, position)) {
-            place(candidates[start], position);
-            ++start;
-            ++placed;
-        }
-    }
-    return placed;
+        position = G3D::Vector3(c.x + float(-distance * std::sin(double(theta)) * std::sin(double(phi))),
+                                c.y + float(distance * std::cos(double(theta))),
+                                c.z + float(-distance * std::sin(double(theta)) * std::cos(double(phi))));
+        return true;
+    });
 }
 
 int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shared_ptr<Property> property,
@@ -216,20 +238,13 @@ int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shar
     }
     const float slope = (y0 - y1) / (a0 - a1);
     const float lowY = bounds.low().y, highY = bounds.high().y;
-    int placed = 0;
-    // The swarm's end also stops a sampler: a random fraction below 0 asks for more than the swarm.
-    const int end = int(candidates.size());
-    for (int tries = 0; tries < kTriesPerParticle * n && placed < n && start < end; ++tries) {
-        const double u1 = rng();
-        const double u2 = rng();
-        const float yR = float(std::fabs(y1 - y0) * u2 + std::min(y0, y1));
-        const float aR = float((a1 - a0) * u1 + a0);
-        if (!((aR - a1) * slope + y1 >= yR)) {
-            continue;
+    return placeSampled(candidates, n, start, bounds, [&](G3D::Vector3& position) {
+        float aR;
+        if (!drawUnderLine(rng, a0, a1, a1, y0, y1, slope, aR)) {
+            return false;
         }
         const float D = float(rng() * (dmax - dmin) + dmin);
         const float theta = aR * kPi / 180.0f;
-        G3D::Vector3 position;
         if (!orientation->horizontal) {
             // Polar angle from the target's local Y axis, the axis the property measures.
             const float phi = float(2.0 * rng() * 3.1415926535898);
@@ -243,13 +258,8 @@ int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shar
             const G3D::Vector3 onPlane = frame.pointToWorldSpace(offset);
             position = G3D::Vector3(onPlane.x, float(lowY + u4 * (highY - lowY)), onPlane.z);
         }
-        if (contains(bounds, position)) {
-            place(candidates[start], position);
-            ++start;
-            ++placed;
-        }
-    }
-    return placed;
+        return true;
+    });
 }
 
 } // namespace Orvane
