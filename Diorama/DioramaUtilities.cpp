@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -79,6 +80,15 @@ void LoadXmlDocument(const Ogre::String& fileName, TiXmlDocument& document,
                     "DioramaUtilities::LoadXmlDocument");
 }
 
+namespace {
+// What TinyXML takes for the first character of an element name: a letter, '_' or any byte of a
+// multi-byte UTF-8 character.
+bool IsElementNameStart(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalpha(byte) || c == '_';
+}
+} // namespace
+
 bool IsNestedDeeperThan(const Ogre::String& text, unsigned int maxDepth) {
     const size_t length = text.length();
     size_t position = 0;
@@ -104,6 +114,10 @@ bool IsNestedDeeperThan(const Ogre::String& text, unsigned int maxDepth) {
             if (depth > 0)
                 --depth;
             position += 2;
+            skipPast(">");
+        } else if (position + 1 < length && !IsElementNameStart(text[position + 1])) {
+            // TinyXML reads "<" followed by anything else as an unknown node up to the next '>'.
+            ++position;
             skipPast(">");
         } else {
             // A start tag, up to its closing '>' outside quoted attribute values.

@@ -427,5 +427,6 @@ INSTANTIATE_TEST_SUITE_P(
                     NestingCase{"QuotedBracketsAndSlashesStayInTheirValue",
                                 "<a t='>' u=\"/\"><b v=\"a/>\"><c/></b></a>", 2, false},
                     NestingCase{"QuotedSlashDoesNotCloseTheTag", "<a><b v='/'><c></c></b></a>", 2, true},
+                    NestingCase{"UnknownNodesOpenNothing", "<a><- note -></a><a>< 2></a><a>", 1, false},
                     NestingCase{"Empty", "", 0, false}),
     [](const testing::TestParamInfo<NestingCase>& testInfo) { return std::string(testInfo.param.name); });
