@@ -32,10 +32,10 @@ Ogre::String NestedTooDeep() {
 // Loads a readable scene file, refusing what TinyXML cannot take, or cannot take safely.
 void LoadSceneFile(const Ogre::String& fullPath, TiXmlDocument& document) {
     const Ogre::String failure = "Unable to load Diorama scene file: " + fullPath;
-    // A folder passes the read test, but TinyXML would take the folder's seek end for a file length and
-    // fail to allocate it.
-    std::error_code notAFolder;
-    if (std::filesystem::is_directory(fullPath, notAFolder))
+    // Only a regular file can hold a scene. A folder passes the read test, but TinyXML would take the
+    // folder's seek end for a file length and fail to allocate it; a device such as /dev/zero never ends.
+    std::error_code notAFile;
+    if (!std::filesystem::is_regular_file(fullPath, notAFile))
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure, "DioramaScene::Load");
     std::ifstream file(fullPath, std::ios::binary);
     const Ogre::String text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -345,6 +345,10 @@ TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
     ExpectOgreFailure([&] { LoadFile(folder); },
                       {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + folder,
                        "DioramaScene::Load"});
+    // Nor is a device that never ends.
+    ExpectOgreFailure([&] { LoadFile("/dev/zero"); },
+                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: /dev/zero",
+                       "DioramaScene::Load"});
 }
 
 TEST_F(DioramaSceneFileTest, ThroughResourceGroupsTheFileIsFoundByItsBareNameAndItsLocationsAreNotUsed) {
