@@ -69,47 +69,44 @@ inline testing::AssertionResult approxEqual(float expected, float actual,
            << "expected " << expected << ", got " << actual << " (tolerance " << tolerance << ")";
 }
 
-inline testing::AssertionResult approxEqual(const G3D::Vector2& expected, const G3D::Vector2& actual,
-                                            float tolerance = kDefaultTolerance) {
-    if (nearlyEqual(expected.x, actual.x, tolerance) && nearlyEqual(expected.y, actual.y, tolerance)) {
+// The outcome of a compound comparison, printing both values whole when they differ.
+template <class T>
+testing::AssertionResult approxOutcome(bool near, const T& expected, const T& actual, float tolerance) {
+    if (near) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
            << "expected " << testing::PrintToString(expected) << ", got " << testing::PrintToString(actual)
            << " (tolerance " << tolerance << ")";
+}
+
+inline testing::AssertionResult approxEqual(const G3D::Vector2& expected, const G3D::Vector2& actual,
+                                            float tolerance = kDefaultTolerance) {
+    return approxOutcome(nearlyEqual(expected.x, actual.x, tolerance) &&
+                             nearlyEqual(expected.y, actual.y, tolerance),
+                         expected, actual, tolerance);
 }
 
 inline testing::AssertionResult approxEqual(const G3D::Vector3& expected, const G3D::Vector3& actual,
                                             float tolerance = kDefaultTolerance) {
-    if (nearlyEqual(expected.x, actual.x, tolerance) && nearlyEqual(expected.y, actual.y, tolerance) &&
-        nearlyEqual(expected.z, actual.z, tolerance)) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure()
-           << "expected " << testing::PrintToString(expected) << ", got " << testing::PrintToString(actual)
-           << " (tolerance " << tolerance << ")";
+    return approxOutcome(nearlyEqual(expected.x, actual.x, tolerance) &&
+                             nearlyEqual(expected.y, actual.y, tolerance) &&
+                             nearlyEqual(expected.z, actual.z, tolerance),
+                         expected, actual, tolerance);
 }
 
 inline testing::AssertionResult approxEqual(const G3D::AABox& expected, const G3D::AABox& actual,
                                             float tolerance = kDefaultTolerance) {
-    if (approxEqual(expected.low(), actual.low(), tolerance) &&
-        approxEqual(expected.high(), actual.high(), tolerance)) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure()
-           << "expected " << testing::PrintToString(expected) << ", got " << testing::PrintToString(actual)
-           << " (tolerance " << tolerance << ")";
+    return approxOutcome(approxEqual(expected.low(), actual.low(), tolerance) &&
+                             approxEqual(expected.high(), actual.high(), tolerance),
+                         expected, actual, tolerance);
 }
 
 inline testing::AssertionResult approxEqual(const G3D::Rect2D& expected, const G3D::Rect2D& actual,
                                             float tolerance = kDefaultTolerance) {
-    if (approxEqual(expected.min, actual.min, tolerance) &&
-        approxEqual(expected.max, actual.max, tolerance)) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure()
-           << "expected " << testing::PrintToString(expected) << ", got " << testing::PrintToString(actual)
-           << " (tolerance " << tolerance << ")";
+    return approxOutcome(approxEqual(expected.min, actual.min, tolerance) &&
+                             approxEqual(expected.max, actual.max, tolerance),
+                         expected, actual, tolerance);
 }
 
 } // namespace orvane_test
