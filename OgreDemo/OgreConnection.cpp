@@ -50,6 +50,25 @@ void entityPose(Ogre::Entity* entity, Ogre::Vector3& position, Ogre::Quaternion&
     }
 }
 
+// Carries a value in an entity's skeleton space up the chain of tag points the entity may hang from
+// (each one attached to another entity's bone), to the scene node at the chain's top: byTagPoint
+// applies one tag point's transform, bySceneNode that of the scene node.
+template <class T, class ByTagPoint, class BySceneNode>
+T upTheTagPoints(Ogre::Entity* entity, T value, ByTagPoint byTagPoint, BySceneNode bySceneNode) {
+    Ogre::Node* n = entity->getParentNode();
+    Ogre::SceneNode* s = entity->getParentSceneNode();
+    while (n) {
+        if (n == s) {
+            value = bySceneNode(s, value);
+            break;
+        }
+        auto* tag = static_cast<Ogre::TagPoint*>(n);
+        value = byTagPoint(tag, value);
+        n = tag->getParentEntity()->getParentNode();
+    }
+    return value;
+}
+
 // (M × (x, y, z, 1)) divided by its fourth component.
 Ogre::Vector3 transformPoint(const Ogre::Matrix4& m, const Ogre::Vector3& p) {
     const float w = m[3][0] * p.x + m[3][1] * p.y + m[3][2] * p.z + m[3][3];
@@ -127,41 +146,29 @@ void addToCollisionWorld(std::shared_ptr<CollisionWorld> world, Ogre::SceneNode*
 }
 
 Ogre::Vector3 getBoneWorldPosition(Ogre::Entity* entity, Ogre::Bone* bone) {
-    Ogre::Vector3 p = bone->_getDerivedPosition();
-    Ogre::Node* n = entity->getParentNode();
-    Ogre::SceneNode* s = entity->getParentSceneNode();
-    while (n) {
-        if (n == s) {
-            p = transformPoint(Ogre::Matrix4(s->_getFullTransform()), p);
-            break;
-        }
-        auto* tag = static_cast<Ogre::TagPoint*>(n);
-        p = transformPoint(Ogre::Matrix4(tag->_getFullLocalTransform()), p);
-        n = tag->getParentEntity()->getParentNode();
-    }
-    return p;
+    return upTheTagPoints(
+        entity, bone->_getDerivedPosition(),
+        [](Ogre::TagPoint* tag, const Ogre::Vector3& p) {
+            return transformPoint(Ogre::Matrix4(tag->_getFullLocalTransform()), p);
+        },
+        [](Ogre::SceneNode* s, const Ogre::Vector3& p) {
+            return transformPoint(Ogre::Matrix4(s->_getFullTransform()), p);
+        });
 }
 
 Ogre::Quaternion getBoneWorldOrientation(Ogre::Entity* entity, Ogre::Bone* bone) {
-    Ogre::Quaternion q = bone->_getDerivedOrientation();
-    Ogre::Node* n = entity->getParentNode();
-    Ogre::SceneNode* s = entity->getParentSceneNode();
-    while (n) {
-        if (n == s) {
-            q = s->_getDerivedOrientation() * q;
-            break;
-        }
-        // A tag point's derived orientation already includes its parent entity's node; taking it
-        // would turn by that node twice. Its local (skeleton-space) orientation is what the chain
-        // needs, as the position walk uses its local transform.
-        auto* tag = static_cast<Ogre::TagPoint*>(n);
-        Ogre::Vector3 position, scale;
-        Ogre::Quaternion local;
-        tag->_getFullLocalTransform().decomposition(position, scale, local);
-        q = local * q;
-        n = tag->getParentEntity()->getParentNode();
-    }
-    return q;
+    return upTheTagPoints(
+        entity, bone->_getDerivedOrientation(),
+        [](Ogre::TagPoint* tag, const Ogre::Quaternion& q) {
+            // A tag point's derived orientation already includes its parent entity's node; taking it
+            // would turn by that node twice. Its local (skeleton-space) orientation is what the chain
+            // needs, as the position walk uses its local transform.
+            Ogre::Vector3 position, scale;
+            Ogre::Quaternion local;
+            tag->_getFullLocalTransform().decomposition(position, scale, local);
+            return local * q;
+        },
+        [](Ogre::SceneNode* s, const Ogre::Quaternion& q) { return s->_getDerivedOrientation() * q; });
 }
 
 void addVertexData(Ogre::VertexData* data, std::vector<Ogre::Vector3>& vertices) {
