@@ -33,6 +33,18 @@ void LoadSkyUserData(const TiXmlElement* child, Types::ObjectExtraData& extraDat
         GetChildText(child, extraData.userData);
 }
 
+// The children of a sky box or dome: its rotation, and user data as every sky element carries.
+void LoadRotatedSkyChildren(const TiXmlElement* element, Ogre::Quaternion& rotation,
+                            Types::ObjectExtraData& extraData) {
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        if (Ogre::String(child->Value()) == "rotation")
+            rotation = LoadRotation(child);
+        else
+            LoadSkyUserData(child, extraData);
+    }
+}
+
 // The sky records hold their extra data by value, and ObjectExtraData is not assignable, so the loader's
 // copy is refreshed field by field; node and object stay null.
 void AssignSkyExtraData(Types::ObjectExtraData& target, const Types::ObjectExtraData& source) {
@@ -104,13 +116,7 @@ void DioramaScene::LoadSkyBox(const TiXmlElement* element) {
     parameters.distance = GetRealAttribute(element, "distance", 5000);
     parameters.drawFirst = GetBoolAttribute(element, "drawFirst", true);
     parameters.resourceGroupName = defaultResourceGroupName;
-    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
-         child = IterateChildElements(element, child)) {
-        if (String(child->Value()) == "rotation")
-            parameters.rotation = LoadRotation(child);
-        else
-            LoadSkyUserData(child, parameters.extraData);
-    }
+    LoadRotatedSkyChildren(element, parameters.rotation, parameters.extraData);
 
     if (callback)
         callback->CreatingSkyBox(this, parameters);
@@ -133,13 +139,7 @@ void DioramaScene::LoadSkyDome(const TiXmlElement* element) {
     parameters.xSegments = GetIntAttribute(element, "xSegments", 16);
     parameters.ySegments = GetIntAttribute(element, "ySegments", 16);
     parameters.resourceGroupName = defaultResourceGroupName;
-    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
-         child = IterateChildElements(element, child)) {
-        if (String(child->Value()) == "rotation")
-            parameters.rotation = LoadRotation(child);
-        else
-            LoadSkyUserData(child, parameters.extraData);
-    }
+    LoadRotatedSkyChildren(element, parameters.rotation, parameters.extraData);
 
     if (callback)
         callback->CreatingSkyDome(this, parameters);
