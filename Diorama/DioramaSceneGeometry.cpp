@@ -55,6 +55,21 @@ GeometrySettings ReadGeometrySettings(const TiXmlElement* element) {
     return settings;
 }
 
+// Gives an instanced or a static geometry its shared settings; setDimensions is the geometry's own
+// setter for the batch instance or region size.
+template <class Geometry>
+void ApplyGeometrySettings(Geometry* geometry, const GeometrySettings& settings,
+                           void (Geometry::*setDimensions)(const Ogre::Vector3&)) {
+    geometry->setCastShadows(settings.castShadows);
+    if (settings.visibility != Types::OBJECT_VISIBILITY_DEFAULT)
+        geometry->setVisible(settings.visibility == Types::OBJECT_VISIBLE);
+    geometry->setOrigin(settings.origin);
+    (geometry->*setDimensions)(settings.dimensions);
+    if (!settings.renderQueue.empty())
+        geometry->setRenderQueueGroup(ParseRenderQueue(settings.renderQueue));
+    geometry->setRenderingDistance(settings.renderingDistance);
+}
+
 // One "entity" of a geometry: its mesh, place and subentity materials.
 struct GeometryEntity {
     Ogre::String meshFile;
@@ -208,14 +223,7 @@ void DioramaScene::LoadInstancedGeometry(const TiXmlElement* element) {
     const unsigned int batchCount = GetUIntAttribute(element, "batchCount", 0);
 
     InstancedGeometry* geometry = CreateInstancedGeometry(sceneManager, settings.name);
-    geometry->setCastShadows(settings.castShadows);
-    if (settings.visibility != Types::OBJECT_VISIBILITY_DEFAULT)
-        geometry->setVisible(settings.visibility == Types::OBJECT_VISIBLE);
-    geometry->setOrigin(settings.origin);
-    geometry->setBatchInstanceDimensions(settings.dimensions);
-    if (!settings.renderQueue.empty())
-        geometry->setRenderQueueGroup(ParseRenderQueue(settings.renderQueue));
-    geometry->setRenderingDistance(settings.renderingDistance);
+    ApplyGeometrySettings(geometry, settings, &InstancedGeometry::setBatchInstanceDimensions);
 
     for (const TiXmlElement* child = IterateChildElements(settings.entities, nullptr); child;
          child = IterateChildElements(settings.entities, child)) {
@@ -251,14 +259,7 @@ void DioramaScene::LoadStaticGeometry(const TiXmlElement* element) {
     const GeometrySettings settings = ReadGeometrySettings(element);
 
     Ogre::StaticGeometry* geometry = sceneManager->createStaticGeometry(settings.name);
-    geometry->setCastShadows(settings.castShadows);
-    if (settings.visibility != Types::OBJECT_VISIBILITY_DEFAULT)
-        geometry->setVisible(settings.visibility == Types::OBJECT_VISIBLE);
-    geometry->setOrigin(settings.origin);
-    geometry->setRegionDimensions(settings.dimensions);
-    if (!settings.renderQueue.empty())
-        geometry->setRenderQueueGroup(ParseRenderQueue(settings.renderQueue));
-    geometry->setRenderingDistance(settings.renderingDistance);
+    ApplyGeometrySettings(geometry, settings, &Ogre::StaticGeometry::setRegionDimensions);
 
     for (const TiXmlElement* child = IterateChildElements(settings.entities, nullptr); child;
          child = IterateChildElements(settings.entities, child)) {
