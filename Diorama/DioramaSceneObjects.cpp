@@ -46,6 +46,23 @@ void ApplyFlagsAndVisibility(Ogre::MovableObject* object, Ogre::uint32 queryFlag
     else if (visibility == Types::OBJECT_HIDDEN)
         object->setVisible(false);
 }
+
+// The flag and visibility attributes of a light, camera, particle system or billboard set.
+struct ObjectFlags {
+    Ogre::uint32 queryFlags;
+    Ogre::uint32 visibilityFlags;
+    Types::ObjectVisibility visibility;
+};
+
+ObjectFlags ReadObjectFlags(const TiXmlElement* element) {
+    // A braced list is evaluated in order: a bad attribute is reported in the order they are read.
+    return {GetUIntAttribute(element, "queryFlags", 0), GetUIntAttribute(element, "visibilityFlags", 0),
+            GetObjectVisibilityAttribute(element, "visible")};
+}
+
+void ApplyFlagsAndVisibility(Ogre::MovableObject* object, const ObjectFlags& flags) {
+    ApplyFlagsAndVisibility(object, flags.queryFlags, flags.visibilityFlags, flags.visibility);
+}
 } // namespace
 
 DioramaScene::String DioramaScene::GetNewObjectName(const TiXmlElement* element, Ogre::SceneNode* owner) {
@@ -164,15 +181,13 @@ void DioramaScene::LoadLight(const TiXmlElement* element, const Types::MovableOb
     Ogre::SharedPtr<Types::ObjectExtraData> extraData(new Types::ObjectExtraData);
     const String name = GetNewObjectName(element, owner.node);
     extraData->id = GetStringAttribute(element, "id");
-    const Ogre::uint32 queryFlags = GetUIntAttribute(element, "queryFlags", 0);
-    const Ogre::uint32 visibilityFlags = GetUIntAttribute(element, "visibilityFlags", 0);
-    const Types::ObjectVisibility visibility = GetObjectVisibilityAttribute(element, "visible");
+    const ObjectFlags flags = ReadObjectFlags(element);
     const Ogre::Light::LightTypes lightType = ParseLightType(GetStringAttribute(element, "type", "point"));
     const bool castShadows = GetBoolAttribute(element, "castShadows", true);
     const float power = GetRealAttribute(element, "power", 1);
 
     Ogre::Light* light = sceneManager->createLight(name);
-    ApplyFlagsAndVisibility(light, queryFlags, visibilityFlags, visibility);
+    ApplyFlagsAndVisibility(light, flags);
     light->setType(lightType);
     light->setCastShadows(castShadows);
     light->setPowerScale(power);
@@ -228,16 +243,14 @@ void DioramaScene::LoadCamera(const TiXmlElement* element, const Types::MovableO
     Ogre::SharedPtr<Types::ObjectExtraData> extraData(new Types::ObjectExtraData);
     const String name = GetNewObjectName(element, owner.node);
     extraData->id = GetStringAttribute(element, "id");
-    const Ogre::uint32 queryFlags = GetUIntAttribute(element, "queryFlags", 0);
-    const Ogre::uint32 visibilityFlags = GetUIntAttribute(element, "visibilityFlags", 0);
-    const Types::ObjectVisibility visibility = GetObjectVisibilityAttribute(element, "visible");
+    const ObjectFlags flags = ReadObjectFlags(element);
     const float fov = GetRealAttribute(element, "fov", Ogre::Math::HALF_PI);
     const float aspectRatio = GetRealAttribute(element, "aspectRatio", 1.33f);
     const Ogre::ProjectionType projectionType =
         ParseProjectionType(GetStringAttribute(element, "type", "perspective"));
 
     Ogre::Camera* camera = sceneManager->createCamera(name);
-    ApplyFlagsAndVisibility(camera, queryFlags, visibilityFlags, visibility);
+    ApplyFlagsAndVisibility(camera, flags);
     camera->setFOVy(Ogre::Radian(fov));
     camera->setAspectRatio(aspectRatio);
     camera->setProjectionType(projectionType);
@@ -275,15 +288,13 @@ void DioramaScene::LoadParticleSystem(const TiXmlElement* element, const Types::
     Ogre::SharedPtr<Types::ObjectExtraData> extraData(new Types::ObjectExtraData);
     const String name = GetNewObjectName(element, owner.node);
     extraData->id = GetStringAttribute(element, "id");
-    const Ogre::uint32 queryFlags = GetUIntAttribute(element, "queryFlags", 0);
-    const Ogre::uint32 visibilityFlags = GetUIntAttribute(element, "visibilityFlags", 0);
-    const Types::ObjectVisibility visibility = GetObjectVisibilityAttribute(element, "visible");
+    const ObjectFlags flags = ReadObjectFlags(element);
     const Ogre::uint8 renderQueue = ParseRenderQueue(GetStringAttribute(element, "renderQueue"));
     const float renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
     const String templateName = GetStringAttribute(element, "file");
 
     Ogre::ParticleSystem* particleSystem = sceneManager->createParticleSystem(name, templateName);
-    ApplyFlagsAndVisibility(particleSystem, queryFlags, visibilityFlags, visibility);
+    ApplyFlagsAndVisibility(particleSystem, flags);
     particleSystem->setRenderQueueGroup(renderQueue);
     particleSystem->setRenderingDistance(renderingDistance);
 
@@ -300,9 +311,7 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
     Ogre::SharedPtr<Types::ObjectExtraData> extraData(new Types::ObjectExtraData);
     const String name = GetNewObjectName(element, owner.node);
     extraData->id = GetStringAttribute(element, "id");
-    const Ogre::uint32 queryFlags = GetUIntAttribute(element, "queryFlags", 0);
-    const Ogre::uint32 visibilityFlags = GetUIntAttribute(element, "visibilityFlags", 0);
-    const Types::ObjectVisibility visibility = GetObjectVisibilityAttribute(element, "visible");
+    const ObjectFlags flags = ReadObjectFlags(element);
     const String material = GetStringAttribute(element, "material");
     const float width = GetRealAttribute(element, "width", 10);
     const float height = GetRealAttribute(element, "height", 10);
@@ -323,7 +332,7 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
     CheckBillboardPoolSize(poolSize, name, "DioramaScene::LoadBillboardSet");
 
     Ogre::BillboardSet* billboardSet = sceneManager->createBillboardSet(name, 20);
-    ApplyFlagsAndVisibility(billboardSet, queryFlags, visibilityFlags, visibility);
+    ApplyFlagsAndVisibility(billboardSet, flags);
     billboardSet->setRenderQueueGroup(renderQueue);
     billboardSet->setRenderingDistance(renderingDistance);
     if (!material.empty())
