@@ -348,23 +348,7 @@ Types::BillboardSetParameters* DioramaModel::LoadBillboardSet(const TiXmlElement
 
 void DioramaModel::LoadBillboard(const TiXmlElement* element,
                                  Types::BillboardSetParameters::Billboard& billboard) {
-    billboard.width = GetRealAttribute(element, "width", 0);
-    billboard.height = GetRealAttribute(element, "height", 0);
-    billboard.rotation = Ogre::Radian(GetRealAttribute(element, "rotation", 0));
-    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
-         child = IterateChildElements(element, child)) {
-        const String name = child->Value();
-        if (name == "position") {
-            billboard.position = LoadXYZ(child);
-        } else if (name == "colourDiffuse") {
-            billboard.color = LoadColor(child);
-        } else if (name == "texCoordRectangle") {
-            billboard.texCoordRectangle = LoadFloatRectangle(child);
-        } else if (name == "rotation") {
-            Ogre::Vector3 axis;
-            LoadRotation(child).ToAngleAxis(billboard.rotation, axis);
-        }
-    }
+    DioramaUtilities::LoadBillboard(element, billboard);
 }
 
 Types::PlaneParameters* DioramaModel::LoadPlane(const TiXmlElement* element) {

@@ -372,35 +372,18 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
 }
 
 void DioramaScene::LoadBillboard(const TiXmlElement* element, Ogre::BillboardSet* billboardSet) {
-    const float width = GetRealAttribute(element, "width", 0);
-    const float height = GetRealAttribute(element, "height", 0);
-    Ogre::Radian rotation(GetRealAttribute(element, "rotation", 0));
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;
-    Ogre::ColourValue colour = Ogre::ColourValue::White;
-    Ogre::FloatRect texCoordRectangle(0, 0, 0, 0);
-    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
-         child = IterateChildElements(element, child)) {
-        const String name = child->Value();
-        if (name == "position") {
-            position = LoadXYZ(child);
-        } else if (name == "rotation") {
-            Ogre::Vector3 axis;
-            LoadRotation(child).ToAngleAxis(rotation, axis);
-        } else if (name == "colourDiffuse") {
-            colour = LoadColor(child);
-        } else if (name == "texCoordRectangle") {
-            texCoordRectangle = LoadFloatRectangle(child);
-        }
-    }
+    Types::BillboardSetParameters::Billboard read;
+    DioramaUtilities::LoadBillboard(element, read);
 
     // A set whose pool is full and may not grow makes no further billboard; Ogre then returns none.
-    Ogre::Billboard* billboard = billboardSet->createBillboard(position, colour);
+    Ogre::Billboard* billboard = billboardSet->createBillboard(read.position, read.color);
     if (!billboard)
         return;
-    if (rotation.valueRadians() != 0)
-        billboard->setRotation(rotation);
-    if (width != 0 && height != 0)
-        billboard->setDimensions(width, height);
+    if (read.rotation.valueRadians() != 0)
+        billboard->setRotation(read.rotation);
+    if (read.width != 0 && read.height != 0)
+        billboard->setDimensions(read.width, read.height);
+    const Ogre::FloatRect& texCoordRectangle = read.texCoordRectangle;
     if (texCoordRectangle.right - texCoordRectangle.left != 0 &&
         texCoordRectangle.bottom - texCoordRectangle.top != 0)
         billboard->setTexcoordRect(texCoordRectangle);

@@ -337,6 +337,26 @@ Ogre::Quaternion LoadRotation(const TiXmlElement* element) {
     return Ogre::Quaternion::IDENTITY;
 }
 
+void LoadBillboard(const TiXmlElement* element, Types::BillboardSetParameters::Billboard& billboard) {
+    billboard.width = GetRealAttribute(element, "width", 0);
+    billboard.height = GetRealAttribute(element, "height", 0);
+    billboard.rotation = Ogre::Radian(GetRealAttribute(element, "rotation", 0));
+    for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
+         child = IterateChildElements(element, child)) {
+        const Ogre::String name = child->Value();
+        if (name == "position") {
+            billboard.position = LoadXYZ(child);
+        } else if (name == "colourDiffuse") {
+            billboard.color = LoadColor(child);
+        } else if (name == "texCoordRectangle") {
+            billboard.texCoordRectangle = LoadFloatRectangle(child);
+        } else if (name == "rotation") {
+            Ogre::Vector3 axis;
+            LoadRotation(child).ToAngleAxis(billboard.rotation, axis);
+        }
+    }
+}
+
 void LoadBoundingVolume(const TiXmlElement* element, Types::BoundingVolume& volume) {
     volume.type = ParseBoundingVolumeType(GetStringAttribute(element, "type"));
     volume.radius = GetRealAttribute(element, "radius", 0);

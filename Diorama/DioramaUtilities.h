@@ -127,6 +127,9 @@ void LoadBoundingVolume(const TiXmlElement* element, Types::BoundingVolume& volu
 void LoadBoundingVolumeFaces(const TiXmlElement* element, int faceCount,
                              std::vector<Types::BoundingVolume::Face>& faces);
 void LoadCustomParameters(const TiXmlElement* element, std::vector<Types::CustomParameter>& customParameters);
+// "width", "height" and "rotation" (radians, each default 0), then the "position", "colourDiffuse",
+// "texCoordRectangle" and "rotation" children where present; absent children leave their fields alone.
+void LoadBillboard(const TiXmlElement* element, Types::BillboardSetParameters::Billboard& billboard);
 // Children whose "index" lies outside the list are passed over.
 void LoadSubentities(const TiXmlElement* element,
                      std::vector<Types::EntityParameters::Subentity>& subentities);
