@@ -96,6 +96,19 @@ GeometryEntity ReadGeometryEntity(const TiXmlElement* element) {
     }
     return entity;
 }
+
+// Adds one "entity" of an instanced or a static geometry through a temporary entity under the fixed
+// name, destroyed again once the geometry holds its copy; an entity without a mesh is passed over.
+template <class Geometry>
+void AddGeometryEntity(Ogre::SceneManager* sceneManager, const char* entityName, const TiXmlElement* element,
+                       Geometry* geometry) {
+    const GeometryEntity read = ReadGeometryEntity(element);
+    if (read.meshFile.empty())
+        return;
+    Ogre::Entity* entity = CreateEntity(sceneManager, entityName, read.meshFile, read.subentities);
+    geometry->addEntity(entity, read.position, read.rotation, read.scale);
+    sceneManager->destroyEntity(entity);
+}
 } // namespace
 
 void DioramaScene::LoadExternals(const TiXmlElement* element) {
@@ -238,13 +251,7 @@ void DioramaScene::LoadInstancedGeometry(const TiXmlElement* element) {
 
 void DioramaScene::LoadInstancedGeometryEntity(const TiXmlElement* element,
                                                InstancedGeometry* instancedGeometry) {
-    const GeometryEntity read = ReadGeometryEntity(element);
-    if (read.meshFile.empty())
-        return;
-    Ogre::Entity* entity =
-        CreateEntity(sceneManager, INSTANCED_GEOMETRY_ENTITY_NAME, read.meshFile, read.subentities);
-    instancedGeometry->addEntity(entity, read.position, read.rotation, read.scale);
-    sceneManager->destroyEntity(entity);
+    AddGeometryEntity(sceneManager, INSTANCED_GEOMETRY_ENTITY_NAME, element, instancedGeometry);
 }
 
 void DioramaScene::LoadStaticGeometries(const TiXmlElement* element) {
@@ -272,13 +279,7 @@ void DioramaScene::LoadStaticGeometry(const TiXmlElement* element) {
 
 void DioramaScene::LoadStaticGeometryEntity(const TiXmlElement* element,
                                             Ogre::StaticGeometry* staticGeometry) {
-    const GeometryEntity read = ReadGeometryEntity(element);
-    if (read.meshFile.empty())
-        return;
-    Ogre::Entity* entity =
-        CreateEntity(sceneManager, STATIC_GEOMETRY_ENTITY_NAME, read.meshFile, read.subentities);
-    staticGeometry->addEntity(entity, read.position, read.rotation, read.scale);
-    sceneManager->destroyEntity(entity);
+    AddGeometryEntity(sceneManager, STATIC_GEOMETRY_ENTITY_NAME, element, staticGeometry);
 }
 
 } // namespace Diorama
