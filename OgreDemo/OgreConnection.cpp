@@ -252,13 +252,9 @@ G3D::AABox updateCameraTargets(std::shared_ptr<Camera> camera, Ogre::SceneManage
         target.frame.rotation = G3D::Quat(q.x, q.y, q.z, q.w).toRotationMatrix();
         target.frame.translation = (box.low() + box.high()) * 0.5f;
 
-        if (united.low().isNaN()) {
-            united = box;
-        } else if (!box.low().isNaN()) {
-            const G3D::Vector3 &a = united.low(), &b = box.low(), &c = united.high(), &d = box.high();
-            united = G3D::AABox(G3D::Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)),
-                                G3D::Vector3(std::max(c.x, d.x), std::max(c.y, d.y), std::max(c.z, d.z)));
-        }
+        // Target boxes are never empty here (a null or infinite Ogre box became the unit box), so the
+        // union starts from the first box and grows per axis.
+        united = united.merge(box);
     }
     camera->parametersRange.lookAtBounds = camera->parametersRange.lookAtBounds.intersect(united);
     return united;

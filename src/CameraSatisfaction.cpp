@@ -169,7 +169,7 @@ G3D::AABox Camera::updatePropertiesTargets() {
         if (box.isEmpty()) {
             continue;
         }
-        all = all.isEmpty() ? box : G3D::AABox(all.low().min(box.low()), all.high().max(box.high()));
+        all = all.merge(box);
     }
     parametersRange.lookAtBounds = parametersRange.lookAtBounds.intersect(all);
     return all;
