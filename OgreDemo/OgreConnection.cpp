@@ -115,6 +115,9 @@ void addEntity(const std::shared_ptr<CollisionWorld>& world, Ogre::Entity* entit
     btCollisionShape* shape = nullptr;
     if (animated) {
         auto* gimpact = alignedNew<btGImpactMeshShape>(mesh);
+        // GImpact reads its triangles through parts of its own that start at unit scale: the mesh's
+        // scaling reaches them only through the shape, and must before the bound is taken.
+        gimpact->setLocalScaling(mesh->getScaling());
         gimpact->updateBound();
         shape = gimpact;
     } else {

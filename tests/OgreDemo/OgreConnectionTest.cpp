@@ -183,6 +183,46 @@ TEST_F(OgreConnectionTest, ShapeFollowsAnimationStatesAndPoseFollowsTheSkeleton)
     EXPECT_NEAR((atBone - btVector3(-3, 2, -5)).length(), 0.0f, 1e-5f);
 }
 
+// An animated entity's GImpact shape carries its node's derived scale, so that its Bullet box is the
+// box Ogre draws and rays aimed at it find it; re-posing it for the collision mode keeps the scale.
+TEST_F(OgreConnectionTest, AnimatedEntityUnderScaledTurnedNodesIsScaledInBullet) {
+    orvane_test::MakeSkinnedBoxMesh("figure.mesh", {"Root"});
+    Ogre::Entity* figure = sceneManager->createEntity("figure", "figure.mesh");
+    Ogre::SceneNode* parent = root()->createChildSceneNode(
+        Ogre::Vector3(5, 1, -4), Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y));
+    parent->setScale(2, 2, 2);
+    Ogre::SceneNode* node = parent->createChildSceneNode(
+        Ogre::Vector3(1, 0, 0), Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_X));
+    node->setScale(1, 1.5f, 1);
+    node->attachObject(figure);
+    auto camera = cameraWithTargets({"figure"});
+    camera->collisionWorld = std::make_shared<Orvane::CollisionWorld>();
+    Orvane::addToCollisionWorld(camera->collisionWorld, root());
+    const btCollisionObject* object = camera->collisionWorld->getObject("figure")->collisionObject;
+
+    // Ogre pads mesh bounds by 1 % and Bullet adds its collision margin: a few hundredths each.
+    auto expectBulletBoxIsOgres = [&] {
+        const Ogre::AxisAlignedBox& ogre = figure->getWorldBoundingBox(true);
+        btVector3 lo, hi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[axis], ogre.getMinimum()[axis], 0.1f) << "axis " << axis;
+            EXPECT_NEAR(hi[axis], ogre.getMaximum()[axis], 0.1f) << "axis " << axis;
+        }
+        const Ogre::Vector3 centre = ogre.getCenter();
+        const G3D::Vector3 at(centre.x, centre.y, centre.z);
+        // Past the unscaled box's reach (half a diagonal of about 1.7) but inside the scaled one.
+        EXPECT_TRUE(camera->collisionWorld->isOccluded(at + G3D::Vector3(0, 0, 20), at, nullptr));
+        EXPECT_TRUE(camera->collisionWorld->isOccluded(at + G3D::Vector3(1.8f, 20, 0),
+                                                       at + G3D::Vector3(1.8f, 0, 0), nullptr));
+    };
+    expectBulletBoxIsOgres();
+
+    parent->setPosition(-2, 3, 0);
+    Orvane::updateCameraTargets(camera, sceneManager, true);
+    expectBulletBoxIsOgres();
+}
+
 TEST_F(OgreConnectionTest, BoneWorldPoseFollowsTheTagPointChain) {
     orvane_test::MakeSkinnedBoxMesh("figure.mesh", {"Root", "Hand"});
     Ogre::Entity* figure = sceneManager->createEntity("figure", "figure.mesh");
