@@ -579,7 +579,8 @@ const char* kindName(Token::Kind k) {
 
 class Tokenizer {
 public:
-    Tokenizer(const std::string& text, const std::string& filename) : m_text(text), m_filename(filename) {}
+    Tokenizer(const std::string& text, const std::string& filename)
+        : m_text(text), m_filename(filename), m_pos(startsWithByteOrderMark(text) ? 3 : 0), m_start(m_pos) {}
 
     const Token& peek(size_t ahead = 0) {
         while (m_queue.size() <= ahead) {
@@ -602,6 +603,12 @@ public:
     const std::string& filename() const { return m_filename; }
 
 private:
+    // Editors on some systems save UTF-8 text with a byte-order mark; it is no part of the text,
+    // and positions count from after it.
+    static bool startsWithByteOrderMark(const std::string& text) {
+        return text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    }
+
     bool more() const { return m_pos < m_text.size(); }
     char at(size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
 
@@ -623,7 +630,7 @@ private:
     // Skips whitespace and comments; returns the comments' text.
     std::string skipSpace(bool& spaced) {
         std::string comments;
-        spaced = m_pos == 0;
+        spaced = m_pos == m_start;
         while (more()) {
             if (isSpace(at())) {
                 advance();
@@ -832,7 +839,9 @@ private:
 
     const std::string& m_text;
     std::string m_filename;
-    size_t m_pos = 0;
+    size_t m_pos;
+    // Where the text proper begins.
+    size_t m_start;
     int m_line = 1;
     int m_character = 1;
     std::vector<Token> m_queue;

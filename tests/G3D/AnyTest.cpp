@@ -87,6 +87,8 @@ TEST_P(AnySyntax, ReadsValue) {
 }
 
 const double kInf = INFINITY;
+// UTF-8's byte-order mark, as some editors start a saved file with it.
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     Any, AnySyntax,
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"NameEndingInInf", "Vector3::inf()", array({}, "Vector3::inf")},
         SyntaxCase{"NamedTableWithSpace", "inscreen { w = 2 }", table({{"w", Any(2)}}, "inscreen")},
         SyntaxCase{"NestedNamed", "AABox(Vector3(1, 2, 3))",
-                   array({array({Any(1), Any(2), Any(3)}, "Vector3")}, "AABox")}),
+                   array({array({Any(1), Any(2), Any(3)}, "Vector3")}, "AABox")},
+        SyntaxCase{"ByteOrderMark", kByteOrderMark + "{a = 1}", table({{"a", Any(1)}})}),
     [](const testing::TestParamInfo<SyntaxCase>& p) { return std::string(p.param.name); });
 
 TEST(Any, NotANumberAndSignedZero) {
@@ -223,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"IncludeCutShort", "#include(", "Expected token of type STRING, found type END.", 1, 10},
         ErrorCase{"SignedNan", "(1, -nan)", kSpecial, 1, 5},
         ErrorCase{"PlusInfinity", "+infinity", kSpecial, 1, 1},
-        ErrorCase{"SignedInfWithDigits", "-inf5", kSpecial, 1, 1}),
+        ErrorCase{"SignedInfWithDigits", "-inf5", kSpecial, 1, 1},
+        // Positions count from after the mark, as if it were not there; only the first is skipped.
+        ErrorCase{"MissingValueAfterByteOrderMark", kByteOrderMark + "{a = }", kMalformed, 1, 6},
+        ErrorCase{"SecondByteOrderMark", kByteOrderMark + kByteOrderMark + "{}", kMalformed, 1, 1}),
     [](const testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
 
 TEST(Any, ErrorTextNamesFileLineAndCharacter) {
@@ -404,6 +410,17 @@ TEST(AnyFile, IncludeResolvesAgainstTheIncludingFilesFolder) {
     a.load(root);
     EXPECT_EQ(a, parsed("{camera = {box = AABox(Vector3(1, 2, 3))}, n = 1}"));
     EXPECT_EQ(a["camera"]["box"].source().filename, (folder.path / "sub" / "bounds.any").string());
+}
+
+TEST(AnyFile, ByteOrderMarksOfTheFileAndOfItsIncludesAreSkipped) {
+    TempFolder folder;
+    folder.write("bounds.any", kByteOrderMark + "AABox(Vector3(1, 2, 3))");
+    const std::string root = folder.write("root.any", kByteOrderMark + "{ box = #include(\"bounds.any\") }");
+    Any a;
+    a.load(root);
+    EXPECT_EQ(a, parsed("{box = AABox(Vector3(1, 2, 3))}"));
+    EXPECT_EQ(a.source().character, 1);
+    EXPECT_EQ(a["box"].source().character, 1);
 }
 
 TEST(AnyFile, IncludeErrorsPointIntoTheRightFile) {
