@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -34,10 +35,15 @@ Orvane::PSOSolver& swarm() {
     return s;
 }
 
-// One sweep of 64 moves per iteration; the swarm is restored after each sweep (it is not clamped,
-// so repeated sweeps would drift), and the copy's cost is part of the figure (about 6 KB).
+// One sweep of 64 moves per iteration; the swarm is restored after each sweep (positions are not
+// clamped, so repeated sweeps would drift), and the copy's cost is part of the figure (about 6 KB).
+// Without velocity limits (as before a search sets them) or with limits of 10 units, which cut
+// about a third of the components of this swarm.
 void BM_UpdateCandidateSweep(benchmark::State& state) {
     Orvane::PSOSolver& s = swarm();
+    for (float& limit : s.velocityLimit) {
+        limit = state.range(0) ? 10.0f : std::numeric_limits<float>::infinity();
+    }
     const G3D::Array<Orvane::Candidate> start = s.candidates;
     for (auto _ : state) {
         for (int i = 0; i < kParticles; ++i) {
@@ -61,7 +67,7 @@ void BM_SixteenDraws(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_UpdateCandidateSweep);
+BENCHMARK(BM_UpdateCandidateSweep)->Arg(0)->Arg(1);
 BENCHMARK(BM_SixteenDraws);
 
 } // namespace
@@ -71,10 +77,13 @@ int main(int argc, char** argv) {
     OrvaneBench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& ns = reporter.nanoseconds;
-    if (ns.count("BM_UpdateCandidateSweep") && ns.count("BM_SixteenDraws")) {
-        const double move = ns.at("BM_UpdateCandidateSweep") / kParticles;
+    if (ns.count("BM_UpdateCandidateSweep/0") && ns.count("BM_UpdateCandidateSweep/1") &&
+        ns.count("BM_SixteenDraws")) {
+        const double move = ns.at("BM_UpdateCandidateSweep/0") / kParticles;
         std::printf("\n%-40s %12s %8s\n", "case", "cpu time", "unit");
         std::printf("%-40s %12.1f %8s\n", "PSOSolver::updateCandidate per particle", move, "ns");
+        std::printf("%-40s %12.1f %8s\n", "the same, a third of components limited",
+                    ns.at("BM_UpdateCandidateSweep/1") / kParticles, "ns");
         std::printf("%-40s %12.1f %8s\n", "baseline: 16 MTRand draws", ns.at("BM_SixteenDraws"), "ns");
         std::printf("%-40s %12.2f %8s\n", "move / its draws", move / ns.at("BM_SixteenDraws"), "ratio");
     }

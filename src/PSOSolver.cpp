@@ -1,5 +1,7 @@
 #include "PSOSolver.h"
 
+#include <cmath>
+
 namespace Orvane {
 
 void PSOSolver::setSolverParameters(float* p) {
@@ -15,6 +17,19 @@ void PSOSolver::initSolverParameters(float maxTime) {
     w = wInit;
     decayTime = maxTime * 0.85f;
     decaySlope = (wInit - wEnd) / decayTime;
+    if (!evaluator) {
+        return;
+    }
+    const G3D::AABox position = evaluator->getPositionBounds(), lookAt = evaluator->getLookAtBounds();
+    const G3D::Vector2 roll = evaluator->getRollBounds(), fovy = evaluator->getFOVYBounds();
+    const float extents[8] = {position.high().x - position.low().x, position.high().y - position.low().y,
+                              position.high().z - position.low().z, lookAt.high().x - lookAt.low().x,
+                              lookAt.high().y - lookAt.low().y,     lookAt.high().z - lookAt.low().z,
+                              roll.y - roll.x,                      fovy.y - fovy.x};
+    for (int k = 0; k < 8; ++k) {
+        // Bounds given high before low still span their distance; NaN bounds admit no point to move to.
+        velocityLimit[k] = std::isnan(extents[k]) ? 0.0f : std::fabs(extents[k]);
+    }
 }
 
 float PSOSolver::updateWeight() {
@@ -31,6 +46,10 @@ void PSOSolver::updateSolverParameters() {
 void PSOSolver::updateCandidate(int i) {
     // Particle swarm velocity update (inertia, cognitive and social pulls); x[k] is read before the
     // move in both pulls. Differences are single precision, products and sums double.
+    // With the inertia near 1 the undamped swarm's velocities grow without bound and overflow to
+    // infinity and NaN on budgets of a second or more, after which no particle is ever inside the
+    // space again. Limiting each component to the dimension's extent (Vmax, after Eberhart and Shi)
+    // keeps every particle finite and leaves a move within the limit bit for bit as it was.
     Candidate& c = candidates[i];
     const float* p = c.bestPosition;
     const float* g = candidates[bestIndex].bestPosition;
@@ -42,6 +61,11 @@ void PSOSolver::updateCandidate(int i) {
         double t = a + static_cast<double>(p[k] - x[k]) * (c1 * r1);
         const double r2 = rng();
         t = t + static_cast<double>(g[k] - x[k]) * (c2 * r2);
+        // Written as the processor's min and max take them, not as branches: which components are cut
+        // is random. Within the limit t passes unchanged.
+        const double limit = velocityLimit[k];
+        t = t < limit ? t : limit;
+        t = t > -limit ? t : -limit;
         v[k] = static_cast<float>(t);
         x[k] = x[k] + v[k];
     }

@@ -5,6 +5,7 @@
 #include "G3D/Sphere.h"
 #include "G3D/Vector2.h"
 
+#include <limits>
 #include <memory>
 
 namespace Orvane {
@@ -16,6 +17,8 @@ class Property;
 // best (c1) and the swarm's best (c2) with fresh random factors. Never asks to stop early. Part of the
 // swarm is seeded from the problem's size and orientation properties (initializeCandidates).
 class PSOSolver final : public Solver {
+    static constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
 public:
     float c1 = 0.0f;                  // pull towards the particle's own best
     float c2 = 0.0f;                  // pull towards the swarm's best
@@ -26,18 +29,24 @@ public:
     float w = 0.0f;                   // the current inertia weight
     float randomFraction = 0.0f;      // fraction of the swarm kept purely random
     float candidatesPerWeight = 0.0f; // particles per unit of seeding weight
+    // The largest speed of a particle per dimension, in parameter units per move: the extent of the
+    // dimension's bounds (0 for a dimension of zero extent or of NaN bounds), taken from the evaluator
+    // at the start of every search; infinite, so that nothing is limited, until a search sets it.
+    float velocityLimit[8] = {kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit};
 
     PSOSolver() = default;
 
     // Six floats: particle count (truncated toward zero), c1, c2, w_init, w_end, random-particle
     // fraction. Nothing is validated.
     void setSolverParameters(float* parameters) override;
-    // w := wInit, decayTime := 0.85 × maxTime, decaySlope := (wInit − wEnd) / decayTime.
+    // w := wInit, decayTime := 0.85 × maxTime, decaySlope := (wInit − wEnd) / decayTime; the velocity
+    // limits from the evaluator's bounds (left unlimited without an evaluator).
     void initSolverParameters(float maxTime) override;
     // Recomputes the inertia weight from the elapsed time while within decayTime, else keeps it.
     float updateWeight();
     void updateSolverParameters() override;
-    // Moves particle i; draws exactly 16 values (r1 then r2 per dimension). Nothing is clamped.
+    // Moves particle i; draws exactly 16 values (r1 then r2 per dimension). Each velocity component is
+    // limited to ± velocityLimit; positions are not clamped, so a particle may leave the search space.
     void updateCandidate(int i) override;
     bool continueSearchCondition() override;
 

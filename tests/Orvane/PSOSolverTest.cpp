@@ -162,3 +162,99 @@ TEST(PSOSolver, SwarmConvergesOnASmoothProblem) {
     EXPECT_EQ(best.bestSatisfaction, evaluator->cone(best.bestPosition));
     EXPECT_GT(s.iteration, 100);
 }
+
+namespace {
+
+bool finite(const float* v) {
+    for (int k = 0; k < 8; ++k) {
+        if (!std::isfinite(v[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(PSOSolver, LongSearchesKeepEveryParticleFiniteAndEvaluatingToTheEnd) {
+    // The program's default swarm (20 particles, c1 = c2 = 1, inertia 1 to 0) on budgets of 0.4 to 10
+    // seconds. As with a real scene, an evaluation costs far more than the clock reading that a
+    // particle outside the space costs (20 µs against 1 µs here): particles that left the space
+    // then made many cheap moves at an inertia near 1, their velocities overflowed to infinity and
+    // NaN, and from then on nothing was inside the space.
+    FakeClock clock;
+    clock.advancePerReading(1);
+    auto evaluator = std::make_shared<AnalyticEvaluator>();
+    evaluator->optimum = {{2, 7, 3, 8, 1, 6, 4, 9}};
+    evaluator->onEvaluate = [&clock] { clock.advance(19); };
+    PSOSolver s;
+    unsigned long key[1] = {11};
+    s.rng.seed(key, 1);
+    s.evaluator = evaluator;
+    setParameters(s, 20, 1, 1, 1, 0, 0);
+    int previousValid = 0;
+    for (float budget : {400.0f, 2000.0f, 10000.0f}) {
+        SCOPED_TRACE(budget);
+        s.searchOptimal(budget, 2.0f, 1.0f); // an unreachable goal: the whole budget is searched
+        for (const Orvane::Candidate& c : s.candidates) {
+            EXPECT_TRUE(finite(c.position) && finite(c.velocity) && finite(c.bestPosition));
+        }
+        // Evaluations go on to the end: at least a quarter of what the budget pays for.
+        const int affordable = static_cast<int>(budget * 1000.0f / 20.0f);
+        EXPECT_GT(s.numValid, affordable / 4) << s.numValid << " of " << affordable;
+        EXPECT_GT(s.numValid, previousValid);
+        previousValid = s.numValid;
+    }
+}
+
+TEST(PSOSolver, VelocitiesAreLimitedToTheExtentOfTheirDimensionAndUnchangedWithin) {
+    // The same particle moved with the same draws by a solver without limits: components within
+    // the limit are bit for bit the unlimited ones, the others are cut to the limit.
+    for (float extent : {10.0f, 2000.0f}) {
+        SCOPED_TRACE(extent);
+        TwoParticles limited, unlimited;
+        auto evaluator = std::make_shared<AnalyticEvaluator>();
+        evaluator->range = AnalyticEvaluator::uniformRange(-extent / 2, extent / 2);
+        limited.solver.evaluator = evaluator;
+        limited.solver.initSolverParameters(100.0f);
+        unlimited.solver.initSolverParameters(100.0f);
+        limited.solver.w = unlimited.solver.w = 0.7f;
+        for (int k = 0; k < 8; ++k) {
+            ASSERT_EQ(limited.solver.velocityLimit[k], extent);
+            ASSERT_TRUE(std::isinf(unlimited.solver.velocityLimit[k]));
+        }
+        limited.solver.updateCandidate(1);
+        unlimited.solver.updateCandidate(1);
+        const Orvane::Candidate &a = limited.solver.candidates[1], &b = unlimited.solver.candidates[1];
+        int cut = 0;
+        for (int k = 0; k < 8; ++k) {
+            if (std::fabs(b.velocity[k]) <= extent) {
+                EXPECT_EQ(a.velocity[k], b.velocity[k]) << "dimension " << k;
+                EXPECT_EQ(a.position[k], b.position[k]) << "dimension " << k;
+            } else {
+                ++cut;
+                EXPECT_EQ(a.velocity[k], std::copysign(extent, b.velocity[k])) << "dimension " << k;
+                EXPECT_EQ(a.position[k], 1.0f * k + a.velocity[k]) << "dimension " << k;
+            }
+        }
+        EXPECT_EQ(cut > 0, extent == 10.0f); // the pulls of the fixture reach about 36 units
+        EXPECT_EQ(limited.solver.rng.randInt(), unlimited.solver.rng.randInt()); // 16 draws each
+    }
+}
+
+TEST(PSOSolver, DimensionsOfZeroExtentNeverMove) {
+    TwoParticles t;
+    auto evaluator = std::make_shared<AnalyticEvaluator>();
+    evaluator->range.rollBounds = G3D::Vector2(3, 3);
+    evaluator->range.fovyBounds = G3D::Vector2(45, 45);
+    t.solver.evaluator = evaluator;
+    t.solver.initSolverParameters(100.0f);
+    Orvane::Candidate& c = t.solver.candidates[1];
+    const Orvane::Candidate before = c; // roll and field of view off their best, with a velocity
+    t.solver.updateCandidate(1);
+    for (int k : {6, 7}) {
+        EXPECT_EQ(c.velocity[k], 0.0f) << "dimension " << k;
+        EXPECT_EQ(c.position[k], before.position[k]) << "dimension " << k;
+    }
+    EXPECT_NE(c.position[0], before.position[0]);
+}
