@@ -8,6 +8,9 @@
 #include "G3D/Any.h"
 #include "G3D/AnyValues.h"
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +36,22 @@ std::shared_ptr<TargetAABB> findTarget(const TargetsByName& targets, const G3D::
                                      "\", which is not a \"name\" under \"targets\"");
     }
     return found->second;
+}
+
+// A weight or control point as the property stores it: `key`, or entry `index` of `key` when index is
+// not negative. An infinite or NaN one, or one beyond a float's range, would load and then make every
+// satisfaction infinite or NaN.
+float finiteNumber(const G3D::Any& value, const std::string& property, const char* key, int index = -1) {
+    const double read = value.number();
+    if (std::isfinite(read) && std::fabs(read) <= std::numeric_limits<float>::max()) {
+        return float(read);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", read);
+    const std::string written = std::isnan(read) ? "nan" : text;
+    throw errorAt(value, "Property \"" + property + "\" has \"" + key + "\"" +
+                             (index < 0 ? "" : "[" + std::to_string(index) + "]") + " = " + written +
+                             "; it must be a finite number within the range of a float (about 3.4e+38)");
 }
 
 // The index of `word` among `words`, or a fault naming the accepted words.
@@ -140,11 +159,11 @@ bool Camera::load(const G3D::Any& root) {
         float x[kMaxCtrlPoints];
         float y[kMaxCtrlPoints];
         for (int i = 0; i < n; ++i) {
-            x[i] = float(ctrlX[i].number());
-            y[i] = float(sat["ctrlY"][i].number());
+            x[i] = finiteNumber(ctrlX[i], key, "ctrlX", i);
+            y[i] = finiteNumber(sat["ctrlY"][i], key, "ctrlY", i);
         }
 
-        property->setSatFunc(float(t["weight"].number()), x, y, n);
+        property->setSatFunc(finiteNumber(t["weight"], key, "weight"), x, y, n);
         list.append(property);
     }
 

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -198,24 +199,36 @@ q = rsl { type = "BELOW", target = "a", target2 = "b", sat = { ctrlX = (0, 1), c
 }
 })";
 
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// kBase with the first occurrence of each text replaced.
+std::string edited(const Edits& edits) {
+    std::string text = kBase;
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "not in the base problem: " << from;
+            continue;
+        }
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 struct FaultCase {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> edits;
+    Edits edits;
     std::string message;
     int line;
+    // 0: not checked.
+    int character = 0;
 };
 
 class CameraLoadFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(CameraLoadFault, ReportsFirstFault) {
     const FaultCase& c = GetParam();
-    std::string text = kBase;
-    for (const auto& [from, to] : c.edits) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-    const Any problem = parsed(text);
+    const Any problem = parsed(edited(c.edits));
     auto camera = std::make_shared<Orvane::Camera>();
     try {
         camera->load(problem);
@@ -224,12 +237,16 @@ TEST_P(CameraLoadFault, ReportsFirstFault) {
         EXPECT_EQ(e.message, c.message);
         EXPECT_EQ(e.filename, "problem.any");
         EXPECT_EQ(e.line, c.line);
+        if (c.character != 0) {
+            EXPECT_EQ(e.character, c.character);
+        }
     }
 }
 
 const char* const kMustTable = "Parse error: Must have type TABLE";
 const char* const kMustString = "Parse error: Must have type STRING";
 const char* const kMustNumber = "Parse error: Must have type NUMBER";
+const std::string kFiniteFloat = "; it must be a finite number within the range of a float (about 3.4e+38)";
 
 INSTANTIATE_TEST_SUITE_P(
     CameraLoad, CameraLoadFault,
@@ -368,8 +385,56 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ElevenControlPoints",
                   {{"ctrlX = (0, 1)", "ctrlX = (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)"}},
                   "Property \"p\" has 11 control points in \"ctrlX\"; it must have 1 to 10",
-                  5}),
+                  5},
+        // A weight or control point that is not a finite float would make every score inf or NaN;
+        // the fault points at the value.
+        FaultCase{"InfiniteWeight",
+                  {{"weight = 1 },", "weight = inf },"}},
+                  "Property \"p\" has \"weight\" = inf" + kFiniteFloat,
+                  5,
+                  92},
+        FaultCase{"NegativeInfiniteWeightOfTwoTargets",
+                  {{"weight = 1 },\n}", "weight = -inf },\n}"}},
+                  "Property \"q\" has \"weight\" = -inf" + kFiniteFloat,
+                  6,
+                  107},
+        FaultCase{"NanWeight",
+                  {{"weight = 1 },", "weight = nan },"}},
+                  "Property \"p\" has \"weight\" = nan" + kFiniteFloat,
+                  5,
+                  92},
+        FaultCase{"WeightBeyondFloat",
+                  {{"weight = 1 },", "weight = 1e39 },"}},
+                  "Property \"p\" has \"weight\" = 1e+39" + kFiniteFloat,
+                  5,
+                  92},
+        FaultCase{"NanControlAbscissa",
+                  {{"ctrlX = (0, 1)", "ctrlX = (0, nan)"}},
+                  "Property \"p\" has \"ctrlX\"[1] = nan" + kFiniteFloat,
+                  5,
+                  61},
+        FaultCase{"InfiniteControlSatisfaction",
+                  {{"ctrlY = (0, 1)", "ctrlY = (-inf, 1)"}},
+                  "Property \"p\" has \"ctrlY\"[0] = -inf" + kFiniteFloat,
+                  5,
+                  74}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+// Infinite and NaN bounds mean what they say (an unbounded or an empty range) and load as written.
+TEST(CameraLoad, NonFiniteBoundsLoadAsWritten) {
+    const std::string text = edited(
+        {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(-inf, 0, -inf), Vector3::inf())"},
+         {"AABox(Vector3(0, 0, 0))", "AABox(Vector3::nan())"},
+         {"Vector2(30, 60)", "Vector2(nan, 60)"}});
+    auto camera = std::make_shared<Orvane::Camera>();
+    ASSERT_NO_THROW(camera->load(parsed(text)));
+    const Orvane::CameraParametersRange& range = camera->parametersRange;
+    EXPECT_EQ(range.positionBounds.low(), G3D::Vector3(-INFINITY, 0, -INFINITY));
+    EXPECT_EQ(range.positionBounds.high(), G3D::Vector3(INFINITY, INFINITY, INFINITY));
+    EXPECT_TRUE(range.lookAtBounds.low().isNaN());
+    EXPECT_TRUE(std::isnan(range.fovyBounds.x));
+    EXPECT_EQ(range.fovyBounds.y, 60);
+}
 
 TEST(CameraLoad, FaultKeepsBoundsReadSoFarAndTheOldProblem) {
     auto camera = std::make_shared<Orvane::Camera>();
