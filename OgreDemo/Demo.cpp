@@ -102,7 +102,10 @@ int runApplication(ExampleApplication& app, std::ostream& err) {
     try {
         app.go();
     } catch (const Ogre::Exception& e) {
+        // A run that Ogre ended (a missing scene or configuration file, a mesh that is not there) failed
+        // like any other, and a script that started it must be able to tell.
         err << "An exception has occured: " << e.getFullDescription() << std::endl;
+        return 1;
     } catch (const std::exception& e) {
         // Not Ogre's: a problem file that does not parse, a missing file, an input-device failure. The run
         // cannot go on, and a caller (a script, a test) must see that it failed.

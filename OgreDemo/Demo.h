@@ -40,8 +40,9 @@ extern bool startTestOnRun;
 _ExperimentParams parseCommandLine(int argc, const char* const* argv);
 
 // Runs the application and reports what ends it early. An Ogre exception is written to `err` as
-// "An exception has occured: " + its full description and the result stays 0; any other exception is written
-// as "The run failed: " + its type and message, and the result is 1. Returns the program's exit status.
+// "An exception has occured: " + its full description, any other exception as "The run failed: " + its type
+// and message; either makes the result 1. A run that the user ends (Escape, Q, closing the window) gives 0.
+// Returns the program's exit status.
 int runApplication(ExampleApplication& app, std::ostream& err);
 
 // The program's application: a saved render configuration without a dialog, the exterior-close scene

@@ -158,14 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, RunApplicationTest,
     ::testing::Values(
         HandlerCase{"NormalEnd", [] {}, "", 0},
-        HandlerCase{"OgreExceptionKeepsStatusZero",
+        HandlerCase{"OgreExceptionIsAFailure",
                     [] {
                         throw Ogre::FileNotFoundException(Ogre::Exception::ERR_FILE_NOT_FOUND, "no scene.xml",
                                                           "loadScene", "Scene.cpp", 7);
                     },
                     "An exception has occured: FileNotFoundException: no scene.xml in loadScene at Scene.cpp "
                     "(line 7)\n",
-                    0},
+                    1},
         HandlerCase{
             "OtherExceptionIsAFailure",
             [] { throw std::runtime_error("computer.office.pb.any: unexpected token at line 3"); },
@@ -210,7 +210,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 
 class DamagedBundleTest : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamagedBundleTest, EndsTheRunWithOgresMessage) {
+TEST_P(DamagedBundleTest, EndsTheRunWithOgresMessageAndStatusOne) {
     ASSERT_TRUE(fs::exists(builtBundle + "/Contents/MacOS/OrvaneOgreDemo")) << "build the program first";
     TempFolder folder;
     const fs::path bundle = folder.path / "OrvaneOgreDemo.app";
@@ -220,7 +220,7 @@ TEST_P(DamagedBundleTest, EndsTheRunWithOgresMessage) {
 
     const ProgramRun run = runProgram(bundle, GetParam().environment);
 
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     std::string description = GetParam().description;
     const std::string::size_type at = description.find("$R");
     if (at != std::string::npos)

@@ -6,6 +6,9 @@
 # (scripts/with-display.sh gives one).
 #
 #   demo_start BUILD_DIR [program options...]   start the program; sets DEMO_PID, DEMO_DIR, DEMO_BUNDLE, DEMO_CWD
+#                                                (DEMO_PREPARE, when set, is a shell command run in the copy's
+#                                                Resources folder before the start, e.g. to damage it)
+#   demo_run_to_end BUILD_DIR [options...]       start, wait for the end, clean up; sets DEMO_STATUS, DEMO_ERR
 #   demo_wait_window                             wait for its window; sets DEMO_WID
 #   demo_hold KEY [SECONDS]                      hold an X key (xdotool key name) on the window
 #   demo_toggle KEY                              a toggle key: wait out the program's toggle delay, then hold
@@ -79,6 +82,9 @@ demo_start() {
     cp -r "$DEMO_BUILD/OrvaneOgreDemo.app" "$DEMO_BUNDLE"
     mkdir -p "$DEMO_CWD"
     trap _demo_cleanup EXIT
+    if [ -n "${DEMO_PREPARE:-}" ]; then
+        (cd "$DEMO_BUNDLE/Contents/Resources" && eval "$DEMO_PREPARE") || demo_fail "DEMO_PREPARE failed: $DEMO_PREPARE"
+    fi
     # Without a window manager nobody makes the close-request atoms that the program looks up at start-up.
     "$DEMO_WMCLOSE" --hold >"$DEMO_DIR/wm.txt" &
     DEMO_WM_PID=$!
@@ -227,6 +233,15 @@ demo_wait_exit() {
     wait "$DEMO_PID" || DEMO_STATUS=$?
     DEMO_PID=""
     _demo_log "program ended with status $DEMO_STATUS"
+}
+
+# A run that is expected to end by itself (a start-up failure): its standard error goes to DEMO_ERR.
+demo_run_to_end() {
+    demo_start "$@"
+    demo_wait_exit 60
+    DEMO_ERR=$(cat "$DEMO_DIR/stderr.txt")
+    _demo_cleanup
+    DEMO_DIR=""
 }
 
 demo_quit() {
