@@ -18,6 +18,9 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreArchive.h>
+#include <OgreException.h>
 #include <OgreTextAreaOverlayElement.h>
 #include <OgreFont.h>
 #include <OgreRenderWindow.h>
@@ -39,6 +42,30 @@ Ogre::OverlayElement* element(const char* name) {
 void setTitle(float satisfaction) {
     element("OrvaneTester/Title")
         ->setCaption("Camera Sat: " + Ogre::StringConverter::toString(satisfaction, 3));
+}
+
+// The resource locations of every group, where Ogre looked for overlay scripts, for a message.
+std::string resourceLocations() {
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    std::string list;
+    for (const Ogre::String& group : groups.getResourceGroups())
+        for (const Ogre::ResourceGroupManager::ResourceLocation& location :
+             groups.getResourceLocationList(group))
+            list += (list.empty() ? "" : ", ") + location.archive->getName();
+    return list.empty() ? "no resource location (\"resources.cfg\" lists none)"
+                        : "the resource locations " + list;
+}
+
+// The overlay `name` that the program's overlay script `script` defines. The camera overlay and the
+// statistics are the program's only display of pose and score, so a bundle without one cannot run.
+Ogre::Overlay* requireOverlay(const char* name, const char* script) {
+    if (Ogre::Overlay* overlay = Ogre::OverlayManager::getSingleton().getByName(name))
+        return overlay;
+    OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                std::string("The overlay \"") + name +
+                    "\" is missing: no overlay script defines it (the program's is \"" + script +
+                    "\"); looked in " + resourceLocations(),
+                "TestFrameListener::setupOverlays");
 }
 
 float fovyDegrees(const Ogre::Camera* camera) {
@@ -93,9 +120,10 @@ bool TestFrameListener::frameEnded(const Ogre::FrameEvent&) {
 }
 
 void TestFrameListener::setupOverlays() {
-    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    overlays.getByName("Core/DebugOverlay")->hide();
-    overlays.getByName("OrvaneTester/CameraOverlay")->show();
+    Ogre::Overlay* statistics = requireOverlay("Core/DebugOverlay", "Core.overlay");
+    Ogre::Overlay* cameraOverlay = requireOverlay("OrvaneTester/CameraOverlay", "OrvaneTester.overlay");
+    statistics->hide();
+    cameraOverlay->show();
     Ogre::OverlayElement* title = element("OrvaneTester/Title");
     // A caption laid out before its font has glyphs stays blank until it next changes.
     if (auto* text = dynamic_cast<Ogre::TextAreaOverlayElement*>(title))

@@ -54,7 +54,9 @@ public:
     bool frameEnded(const Ogre::FrameEvent& evt) override;
     bool processUnbufferedKeyInput(const Ogre::FrameEvent& evt) override;
 
-    // Hides the statistics, shows the camera overlay titled "Camera".
+    // Hides the statistics, shows the camera overlay titled "Camera". Either overlay missing from the
+    // resources ("Core/DebugOverlay", "OrvaneTester/CameraOverlay") throws Ogre's exception naming it and the
+    // resource locations it was looked for in.
     void setupOverlays();
     // The camera overlay's captions from the Ogre camera's world pose, then the statistics.
     void updateOverlays();
