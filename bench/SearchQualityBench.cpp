@@ -312,7 +312,9 @@ int main(int argc, char** argv) {
                         cell(s, true).c_str(), cell(u, true).c_str(), cell(r, false).c_str(), kVerdicts[vs],
                         kVerdicts[vu]);
             std::fflush(stdout);
-            const float medians[3] = {s.median, u.median, r.median};
+            // Medians at or above the goal count as equal, as in compare().
+            const float medians[3] = {std::min(s.median, kGoal), std::min(u.median, kGoal),
+                                      std::min(r.median, kGoal)};
             for (int m = 0; m < 3; ++m) {
                 if (budget == 40.0f) {
                     medianAt40[m] = medians[m];
@@ -329,6 +331,8 @@ int main(int argc, char** argv) {
         std::printf("  swarm %-8s ahead in %2d cells, tied in %2d, behind in %2d\n",
                     m == 0 ? "seeded" : "unseeded", counts[m][AHEAD], counts[m][TIE], counts[m][BEHIND]);
     }
-    std::printf("2000 ms median below the 40 ms median: %d of %d problem-method pairs\n", worse, compared);
+    std::printf("2000 ms median below the 40 ms median (both taken at most at the goal): %d of %d problem-method "
+                "pairs\n",
+                worse, compared);
     return 0;
 }
