@@ -5,7 +5,8 @@
 // fraction 0, the program's default), the swarm without seeding (random fraction 1), and a pure
 // random search over the same bounds and budget. For the swarm it also gives the share of moves
 // that left the search space (a particle outside costs a clock reading and a move, no evaluation).
-// A longer budget must never give a worse median: the last lines check 2000 ms against 40 ms.
+// A longer budget must never give a worse median: the last lines check 2000 ms against 40 ms, and count
+// the particles that a search left non-finite.
 //
 // Usage: SearchQualityBench [searches per cell up to 40 ms, default 20] [searches per cell at 400 ms and
 //        beyond, default 5] [problem name, default all]
@@ -137,6 +138,9 @@ struct Outcome {
     long outside;
 };
 
+// Particles whose position or velocity is no longer finite, over every swarm search of the run.
+long nonFiniteParticles = 0, swarmParticles = 0;
+
 // Best normalised satisfaction of a pure random search: uniform vectors within the bounds,
 // evaluated like the swarm's candidates, until the budget or the goal.
 Outcome randomSearch(Orvane::Camera& camera, MTRand& rng, float budget) {
@@ -197,6 +201,14 @@ Outcome swarmSearch(const std::shared_ptr<Orvane::Camera>& camera, float budget,
     solver.evaluator = counter;
     const Orvane::Candidate best = solver.searchOptimal(budget, kGoal, camera->totalWeight);
     solver.evaluator.reset();
+    for (const Orvane::Candidate& c : solver.candidates) {
+        bool finite = true;
+        for (int k = 0; k < 8; ++k) {
+            finite = finite && std::isfinite(c.position[k]) && std::isfinite(c.velocity[k]);
+        }
+        nonFiniteParticles += !finite;
+        ++swarmParticles;
+    }
     const long seeded = solver.numCandidates;
     return {best.bestSatisfaction / camera->totalWeight, counter->evaluations,
             std::max(0L, counter->asked - seeded), counter->refused};
@@ -334,5 +346,7 @@ int main(int argc, char** argv) {
     std::printf("2000 ms median below the 40 ms median (both taken at most at the goal): %d of %d problem-method "
                 "pairs\n",
                 worse, compared);
+    std::printf("Swarm particles left with a non-finite position or velocity: %ld of %ld\n", nonFiniteParticles,
+                swarmParticles);
     return 0;
 }
