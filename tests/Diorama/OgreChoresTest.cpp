@@ -13,6 +13,21 @@ using namespace Diorama::DioramaUtilities;
 
 namespace {
 
+// A material that goes with the test that made it: the fixture leaves materials alone, and a repeated run
+// could not make it again.
+class TestMaterial {
+public:
+    explicit TestMaterial(const Ogre::String& name) : name_(name) {
+        Ogre::MaterialManager::getSingleton().create(name_, Ogre::RGN_DEFAULT);
+    }
+    ~TestMaterial() { Ogre::MaterialManager::getSingleton().remove(name_, Ogre::RGN_DEFAULT); }
+    TestMaterial(const TestMaterial&) = delete;
+    TestMaterial& operator=(const TestMaterial&) = delete;
+
+private:
+    Ogre::String name_;
+};
+
 class OgreChores : public orvane_test::HeadlessOgreTest {
 protected:
     Ogre::Entity* MakeBox(const Ogre::String& name, Ogre::SceneNode* node) {
@@ -103,8 +118,8 @@ TEST_F(OgreChores, MovablePlaneNameAppendsTheSuffix) {
 }
 
 TEST_F(OgreChores, CreateEntitySetsTheNamedSubentityMaterials) {
-    Ogre::MaterialManager::getSingleton().create("ChoresRed", Ogre::RGN_DEFAULT);
-    Ogre::MaterialManager::getSingleton().create("ChoresBlue", Ogre::RGN_DEFAULT);
+    const TestMaterial red("ChoresRed");
+    const TestMaterial blue("ChoresBlue");
     orvane_test::MakeBoxMesh("two.mesh", Ogre::Vector3(1, 1, 1), {"BaseWhite", "BaseWhite"});
     std::vector<Types::EntityParameters::Subentity> subentities(3);
     subentities[1].materialName = "ChoresRed";
