@@ -143,6 +143,10 @@ void DioramaScene::LoadSkyDome(const TiXmlElement* element) {
 
     if (callback)
         callback->CreatingSkyDome(this, parameters);
+    // A disabled dome builds no planes.
+    if (parameters.enabled)
+        CheckSegmentCounts(parameters.xSegments, parameters.ySegments, "sky dome", "",
+                           "DioramaScene::LoadSkyDome");
     AssignSkyExtraData(skyDomeExtraData, parameters.extraData);
     sceneManager->setSkyDome(parameters.enabled, parameters.material, parameters.curvature, parameters.tiling,
                              parameters.distance, parameters.drawFirst, parameters.rotation,
@@ -170,6 +174,9 @@ void DioramaScene::LoadSkyPlane(const TiXmlElement* element) {
 
     if (callback)
         callback->CreatingSkyPlane(this, parameters);
+    if (parameters.enabled)
+        CheckSegmentCounts(parameters.xSegments, parameters.ySegments, "sky plane", "",
+                           "DioramaScene::LoadSkyPlane");
     AssignSkyExtraData(skyPlaneExtraData, parameters.extraData);
     sceneManager->setSkyPlane(parameters.enabled, parameters.plane, parameters.material, parameters.scale,
                               parameters.tiling, parameters.drawFirst, parameters.bow, parameters.xSegments,

@@ -40,14 +40,28 @@ bool LoadedRenderTexture::GetReferencePosition(Ogre::Vector3& position) const {
 
 } // namespace Types
 
+void CheckSegmentCounts(int xSegments, int ySegments, const Ogre::String& kind, const Ogre::String& name,
+                        const Ogre::String& source) {
+    // Ogre divides the plane by its segment counts and cannot build one without segments (it aborts on the
+    // empty box); it refuses more than 65536 vertices itself, but counts them in an int, whose overflow
+    // (65535 by 65535 makes 2^32) lets a vertex buffer of the wrong size through.
+    const bool tooFew = xSegments < 1 || ySegments < 1;
+    const bool tooMany =
+        !tooFew && (static_cast<long long>(xSegments) + 1) * (static_cast<long long>(ySegments) + 1) >
+                       MAX_PLANE_VERTICES;
+    if (tooFew || tooMany)
+        OGRE_EXCEPT(
+            Ogre::Exception::ERR_INVALIDPARAMS,
+            "Invalid " + kind + " segment count specified" + (name.empty() ? "" : " for " + name) + ": " +
+                Ogre::StringConverter::toString(xSegments) + " by " +
+                Ogre::StringConverter::toString(ySegments) +
+                (tooMany ? " (at most " + Ogre::StringConverter::toString(MAX_PLANE_VERTICES) + " vertices)"
+                         : ""),
+            source);
+}
+
 void CheckPlaneCounts(const Types::PlaneParameters& parameters, const Ogre::String& source) {
-    // Ogre divides the plane by its segment counts and cannot build a plane without segments.
-    if (parameters.xSegments < 1 || parameters.ySegments < 1)
-        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
-                    "Invalid plane segment count specified for " + parameters.name + ": " +
-                        Ogre::StringConverter::toString(parameters.xSegments) + " by " +
-                        Ogre::StringConverter::toString(parameters.ySegments),
-                    source);
+    CheckSegmentCounts(parameters.xSegments, parameters.ySegments, "plane", parameters.name, source);
     // Ogre renders at most 8 sets, yet gives every vertex room for as many as asked: a count of
     // thousands (or a negative one, which becomes 65535 as a 16-bit count) would take gigabytes.
     if (parameters.numTexCoordSets < 0 || parameters.numTexCoordSets > OGRE_MAX_TEXTURE_COORD_SETS)

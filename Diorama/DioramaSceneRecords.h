@@ -155,10 +155,20 @@ struct LoadedRenderTexture {
 
 } // namespace Types
 
-// Refuses a plane with fewer than one segment on either axis: InvalidParametersException
-// "Invalid plane segment count specified for <name>: <x> by <y>", raised from `source`; and one with a
-// texture coordinate set count outside 0 to 8 (Ogre's most): "Invalid plane texture coordinate set count
-// specified for <name>: <count> (at most 8)".
+// Ogre makes a plane of x by y segments (a sky plane, each face of a sky dome) from (x + 1) × (y + 1)
+// vertices indexed in 16 bits, so at most this many.
+const unsigned int MAX_PLANE_VERTICES = 65536;
+
+// Refuses a plane of fewer than one segment on either axis, or of more than MAX_PLANE_VERTICES vertices:
+// InvalidParametersException "Invalid <kind> segment count specified for <name>: <x> by <y>" (without
+// " for <name>" when the name is empty), followed by " (at most 65536 vertices)" for too many; raised
+// from `source`.
+void CheckSegmentCounts(int xSegments, int ySegments, const Ogre::String& kind, const Ogre::String& name,
+                        const Ogre::String& source);
+
+// Refuses a plane whose segment counts CheckSegmentCounts refuses ("Invalid plane segment count specified
+// for <name>: <x> by <y>"), and one with a texture coordinate set count outside 0 to 8 (Ogre's most):
+// "Invalid plane texture coordinate set count specified for <name>: <count> (at most 8)".
 void CheckPlaneCounts(const Types::PlaneParameters& parameters, const Ogre::String& source);
 
 // Billboard pools above this are refused: Ogre makes every billboard of the pool at once.

@@ -148,6 +148,19 @@ TEST_F(DioramaEnvironmentTest, SkyPlaneWithoutPlaneAttributesLooksDownFromFiveTh
     EXPECT_TRUE(sceneManager->isSkyPlaneEnabled());
 }
 
+TEST_F(DioramaEnvironmentTest, SkiesOfAsManyVerticesAsOgreIndexesAndDisabledSkiesWithoutSegmentsLoad) {
+    // 256 × 256 vertices each: a dome face or a plane of 255 by 255 segments is the largest Ogre builds.
+    Load(R"(<scene><environment>
+      <skyDome material="BaseWhite" xSegments="255" ySegments="255"/>
+      <skyPlane material="BaseWhite" xSegments="255" ySegments="255"/>
+      <skyDome enable="false" material="BaseWhite" xSegments="0"/><skyPlane enable="false" material="BaseWhite" ySegments="-1"/>
+    </environment></scene>)");
+    EXPECT_EQ(events.skyDomes.size(), 2u);
+    EXPECT_EQ(events.skyPlanes.size(), 2u);
+    EXPECT_FALSE(sceneManager->isSkyDomeEnabled());
+    EXPECT_FALSE(sceneManager->isSkyPlaneEnabled());
+}
+
 TEST_F(DioramaEnvironmentTest, SecondSkyBoxWinsInTheSceneManagerAndTheExtraData) {
     Load(R"(<scene><environment>
       <skyBox material="BaseWhite" distance="100"><userData>first</userData></skyBox>
