@@ -10,6 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStaticGeometry.h>
+#include <OgreStringConverter.h>
 
 #include <tinyxml.h>
 
@@ -53,6 +54,20 @@ GeometrySettings ReadGeometrySettings(const TiXmlElement* element) {
             settings.entities = child;
     }
     return settings;
+}
+
+// A region (or batch instance) without a positive size on every axis cannot hold anything: Ogre divides by
+// the size to place each mesh and aborts in the build on a negative one.
+void CheckGeometryDimensions(const GeometrySettings& settings, const Ogre::String& kind,
+                             const Ogre::String& source) {
+    const Ogre::Vector3& size = settings.dimensions;
+    if (!(size.x > 0 && size.y > 0 && size.z > 0))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid " + kind + " dimensions specified for " + settings.name + ": " +
+                        Ogre::StringConverter::toString(size.x) + " by " +
+                        Ogre::StringConverter::toString(size.y) + " by " +
+                        Ogre::StringConverter::toString(size.z),
+                    source);
 }
 
 // Gives an instanced or a static geometry its shared settings; setDimensions is the geometry's own
@@ -234,6 +249,7 @@ void DioramaScene::LoadInstancedGeometries(const TiXmlElement* element) {
 void DioramaScene::LoadInstancedGeometry(const TiXmlElement* element) {
     const GeometrySettings settings = ReadGeometrySettings(element);
     const unsigned int batchCount = GetUIntAttribute(element, "batchCount", 0);
+    CheckGeometryDimensions(settings, "instanced geometry", "DioramaScene::LoadInstancedGeometry");
 
     InstancedGeometry* geometry = CreateInstancedGeometry(sceneManager, settings.name);
     ApplyGeometrySettings(geometry, settings, &InstancedGeometry::setBatchInstanceDimensions);
@@ -264,6 +280,7 @@ void DioramaScene::LoadStaticGeometries(const TiXmlElement* element) {
 
 void DioramaScene::LoadStaticGeometry(const TiXmlElement* element) {
     const GeometrySettings settings = ReadGeometrySettings(element);
+    CheckGeometryDimensions(settings, "static geometry", "DioramaScene::LoadStaticGeometry");
 
     Ogre::StaticGeometry* geometry = sceneManager->createStaticGeometry(settings.name);
     ApplyGeometrySettings(geometry, settings, &Ogre::StaticGeometry::setRegionDimensions);

@@ -242,6 +242,22 @@ TEST_F(DioramaGeometryTest, StaticGeometryFailuresEndTheLoad) {
          "DioramaUtilities::ParseRenderQueue"});
 }
 
+TEST_F(DioramaGeometryTest, StaticGeometryWithoutAPositiveRegionSizeIsRefusedBeforeItIsMade) {
+    orvane_test::MakeBoxMesh("geometryBox.mesh", Ogre::Vector3(1, 1, 1));
+    // Ogre aborts in the build on the negative size; a typo reads as 0.
+    for (const char* dimensions : {R"(x="-1" y="1" z="1")", R"(x="1" y="zz" z="1")"}) {
+        const std::string xml =
+            std::string(R"(<scene><staticGeometries><staticGeometry name="s"><dimensions )") + dimensions +
+            R"(/><entities><entity meshFile="geometryBox.mesh"/></entities>
+                                   </staticGeometry></staticGeometries></scene>)";
+        const std::string size = dimensions[3] == '-' ? "-1 by 1 by 1" : "1 by 0 by 1";
+        ExpectOgreFailure([&] { Load(xml); }, {&typeid(Ogre::InvalidParametersException),
+                                               "Invalid static geometry dimensions specified for s: " + size,
+                                               "DioramaScene::LoadStaticGeometry"});
+        EXPECT_FALSE(sceneManager->hasStaticGeometry("s"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Instanced geometry
 

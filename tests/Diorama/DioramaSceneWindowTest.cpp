@@ -178,6 +178,22 @@ TEST_F(DioramaWindowTest, InstancedGeometryGetsItsBatchInstancesAfterTheBuild) {
     Ogre::MeshManager::getSingleton().remove("windowInstanceBox.mesh", Ogre::RGN_DEFAULT);
 }
 
+TEST_F(DioramaWindowTest, InstancedGeometryWithoutAPositiveBatchSizeIsRefusedBeforeItIsMade) {
+    // Ogre aborts in the build of the first batch instance on the negative size.
+    orvane_test::MakeBoxMesh("windowInstanceBox.mesh", Ogre::Vector3(1, 1, 1));
+    orvane_test::ExpectOgreFailure(
+        [&] {
+            Load(R"(<scene><instancedGeometries><instancedGeometry name="i"><dimensions x="-1" y="1" z="1"/>
+              <entities><entity meshFile="windowInstanceBox.mesh"/></entities>
+            </instancedGeometry></instancedGeometries></scene>)");
+        },
+        {&typeid(Ogre::InvalidParametersException),
+         "Invalid instanced geometry dimensions specified for i: -1 by 1 by 1",
+         "DioramaScene::LoadInstancedGeometry"});
+    EXPECT_FALSE(Diorama::HasInstancedGeometry(sceneManager, "i"));
+    Ogre::MeshManager::getSingleton().remove("windowInstanceBox.mesh", Ogre::RGN_DEFAULT);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Render textures
 
