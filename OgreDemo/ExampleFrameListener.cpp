@@ -1,6 +1,9 @@
 #include "ExampleFrameListener.h"
 
+#include "G3D/debugPrint.h"
+
 #include <OgreCamera.h>
+#include <OgreException.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreOverlay.h>
@@ -8,6 +11,9 @@
 #include <OgreOverlayManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreStringConverter.h>
+
+#include <filesystem>
+#include <system_error>
 
 bool ExampleFrameListener::displayCameraDetails = false;
 
@@ -150,10 +156,13 @@ bool ExampleFrameListener::processUnbufferedKeyInput(const Ogre::FrameEvent&) {
         toggleDelay = 1;
     }
     if (keyboard->isKeyDown(OIS::KC_SYSRQ) && toggleDelay <= 0) {
-        const std::string name = "screenshot_" + Ogre::StringConverter::toString(++screenshotCount) + ".png";
-        window->writeContentsToFile(name);
+        const std::string name =
+            "screenshot_" + Ogre::StringConverter::toString(screenshotCount + 1) + ".png";
+        if (saveWindow(name)) {
+            ++screenshotCount;
+            statusText = "Saved: " + name;
+        }
         toggleDelay = 0.5f;
-        statusText = "Saved: " + name;
     }
     if (keyboard->isKeyDown(OIS::KC_R) && toggleDelay <= 0) {
         polygonModeIndex = (polygonModeIndex + 1) % 3;
@@ -190,6 +199,21 @@ void ExampleFrameListener::moveCamera() {
     OgreCompat::yaw(camera, yawStep);
     OgreCompat::pitch(camera, pitchStep);
     OgreCompat::moveRelative(camera, moveVector);
+}
+
+bool ExampleFrameListener::saveWindow(const std::string& fileName) {
+    try {
+        window->writeContentsToFile(fileName);
+        return true;
+    } catch (const Ogre::Exception& e) {
+        std::error_code unknown;
+        const std::string folder = std::filesystem::current_path(unknown).string();
+        statusText = "Could not save " + fileName + " in " + folder + ": " + e.getDescription();
+        G3D::debugPrint(statusText + "\n");
+        statsVisible = true;
+        showDebugOverlay(true);
+        return false;
+    }
 }
 
 void ExampleFrameListener::showDebugOverlay(bool show) {

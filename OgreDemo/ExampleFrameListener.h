@@ -21,7 +21,8 @@ class Overlay;
 //
 // Keys: W/A/S/D, the arrows and Page Up/Down move and turn (Left Shift: moves ten times faster), Escape or Q
 // end the render loop, G statistics overlay, T texture filtering, SysRq screenshot "screenshot_<n>.png" in
-// the working directory, R polygon mode, P camera details. The toggles share one delay, so at most one acts
+// the working directory (a number whose picture could not be saved is used again), R polygon mode, P camera
+// details. The toggles share one delay, so at most one acts
 // per frame. The right mouse button moves, the mouse otherwise turns.
 class ExampleFrameListener : public Ogre::FrameListener, public OgreCompat::WindowEventListener {
 public:
@@ -49,6 +50,11 @@ public:
     virtual void showDebugOverlay(bool show);
 
 protected:
+    // Writes the window's contents to `fileName` (relative to the working directory). Saving is a side
+    // effect of a key: a failure (a folder that cannot be written) is printed on standard error and shown
+    // in the statistics overlay's debug text, which is then shown, and the run goes on. True when saved.
+    bool saveWindow(const std::string& fileName);
+
     Ogre::Camera* camera;
     Ogre::Vector3 moveVector; // translation of this frame, camera space
     float speedFactor;        // speed ramp in [0, 1]

@@ -218,7 +218,7 @@ float TestFrameListener::scoreCurrentView() {
     const float satisfaction = std::max(0.0f, libCamera->evaluateSatisfaction(parameters, 0));
     const float shown = normalisedSatisfaction(satisfaction, libCamera->totalWeight);
     setTitle(shown);
-    window->writeContentsToFile(params.problem + ".png");
+    (void)saveWindow(params.problem + ".png");
     return shown;
 }
 

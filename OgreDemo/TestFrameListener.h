@@ -62,7 +62,8 @@ public:
     void updateOverlays();
 
     // Key E: scores the Ogre camera's current view with the problem last loaded, shows it in the title and
-    // saves the window as params.problem + ".png" in the working directory. Returns the shown satisfaction.
+    // saves the window as params.problem + ".png" in the working directory (a failure to save is reported
+    // and the run goes on). Returns the shown satisfaction.
     float scoreCurrentView();
     // Key F: prints the banner, searches (solveProblem), moves the Ogre camera to the result, shows it and
     // prints the time and the satisfaction.

@@ -274,6 +274,31 @@ TEST_F(ExampleFrameListenerTest, SysRqSavesNumberedScreenshotsAndSaysSo) {
               "Saved: screenshot_2.png");
 }
 
+// A folder in the way of the file stops even root from writing it.
+TEST_F(ExampleFrameListenerTest, SysRqThatCannotSaveSaysSoAndTheRunGoesOnWithTheSameNumber) {
+    InTempFolder here;
+    fs::create_directory(here.folder / "screenshot_1.png");
+    ogre->renderFrame();
+    listener->showDebugOverlay(false);
+    listener->keys.press(OIS::KC_SYSRQ);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(listener->frame(0.1f));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    const std::string message = "Could not save screenshot_1.png in " + here.folder.string() + ": ";
+    EXPECT_EQ(listener->status().rfind(message, 0), 0u) << listener->status();
+    EXPECT_EQ(err, listener->status() + "\n");
+    listener->updateStats();
+    EXPECT_EQ(Ogre::OverlayManager::getSingleton().getOverlayElement("Core/DebugText")->getCaption(),
+              listener->status());
+    EXPECT_TRUE(Ogre::OverlayManager::getSingleton().getByName("Core/DebugOverlay")->isVisible());
+
+    fs::remove(here.folder / "screenshot_1.png");
+    listener->frames(0.1f, 0.6f);
+    EXPECT_TRUE(fs::is_regular_file(here.folder / "screenshot_1.png"));
+    EXPECT_EQ(listener->status(), "Saved: screenshot_1.png");
+}
+
 TEST_F(ExampleFrameListenerTest, PShowsTheCameraPoseUntilPressedAgain) {
     OgreCompat::setPosition(camera, Ogre::Vector3(1, 2, 3));
     listener->keys.press(OIS::KC_P);

@@ -1,6 +1,8 @@
 #include "Demo.h"
 #include "FakeInput.h"
+#include "MgrAnimation.h"
 #include "OgreCompat.h"
+#include "SceneByName.h"
 #include "ScratchDirectory.h"
 #include "TestFrameListener.h"
 #include "WindowedOgre.h"
@@ -121,9 +123,20 @@ protected:
         aim(Ogre::Vector3(0, 0, 5), Ogre::Vector3::ZERO);
         params.scene = "box.scene";
         params.problem = "box.pb.any";
+        takeSceneDown();
+    }
+    // A scene left in the shared window's scene manager would make the next start take it down through the
+    // animation manager, which another fixture may have pointed at a scene manager it has since destroyed.
+    void takeSceneDown() {
+        if (!ogre->sceneMgr->hasSceneNode("scene"))
+            return;
+        MgrLoaderRemove(ogre->sceneMgr->getSceneNode("scene"));
+        MgrAnimation::Init(ogre->sceneMgr);
+        MgrAnimation::Reset();
     }
     void TearDown() override {
         listener.reset();
+        takeSceneDown();
         fs::current_path(savedDirectory);
         problemsPath = savedProblemsPath;
         applPath = savedApplPath;
@@ -232,6 +245,23 @@ INSTANTIATE_TEST_SUITE_P(
         // No weight, nothing to satisfy: 0 rather than the quotient's NaN.
         ScoreCase{"weightlessProblem", "weightless.pb.any", {0, 0, 0}, false, 2000, "Camera Sat: 0"}),
     [](const ::testing::TestParamInfo<ScoreCase>& tc) { return tc.param.name; });
+
+TEST_F(TestFrameListenerTest, EThatCannotSaveTheWindowStillShowsTheScoreAndTheRunGoesOn) {
+    start();
+    // A folder in the way of the image stops even root from writing it.
+    fs::create_directory(image());
+    listener->keys.press(OIS::KC_E);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(listener->keyFrame());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(caption("OrvaneTester/Title"), "Camera Sat: 1");
+    EXPECT_EQ(err.rfind("Could not save box.pb.any.png in " + resources.Path() + ": ", 0), 0u) << err;
+
+    fs::remove(image());
+    EXPECT_TRUE(listener->keyFrame());
+    EXPECT_TRUE(fs::is_regular_file(image()));
+}
 
 // ---- key F: the search
 

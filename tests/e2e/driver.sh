@@ -7,7 +7,8 @@
 #
 #   demo_start BUILD_DIR [program options...]   start the program; sets DEMO_PID, DEMO_DIR, DEMO_BUNDLE, DEMO_CWD
 #                                                (DEMO_PREPARE, when set, is a shell command run in the copy's
-#                                                Resources folder before the start, e.g. to damage it)
+#                                                Resources folder before the start, e.g. to damage it; what it
+#                                                sets stays set)
 #   demo_run_to_end BUILD_DIR [options...]       start, wait for the end, clean up; sets DEMO_STATUS, DEMO_ERR
 #   demo_wait_window                             wait for its window; sets DEMO_WID
 #   demo_hold KEY [SECONDS]                      hold an X key (xdotool key name) on the window
@@ -83,7 +84,11 @@ demo_start() {
     mkdir -p "$DEMO_CWD"
     trap _demo_cleanup EXIT
     if [ -n "${DEMO_PREPARE:-}" ]; then
-        (cd "$DEMO_BUNDLE/Contents/Resources" && eval "$DEMO_PREPARE") || demo_fail "DEMO_PREPARE failed: $DEMO_PREPARE"
+        # In this shell, so that what the command sets stays set for the caller.
+        local here=$PWD
+        cd "$DEMO_BUNDLE/Contents/Resources"
+        eval "$DEMO_PREPARE" || demo_fail "DEMO_PREPARE failed: $DEMO_PREPARE"
+        cd "$here"
     fi
     # Without a window manager nobody makes the close-request atoms that the program looks up at start-up.
     "$DEMO_WMCLOSE" --hold >"$DEMO_DIR/wm.txt" &
