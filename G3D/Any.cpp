@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 namespace G3D {
@@ -38,13 +37,21 @@ Any::KeyNotFound::KeyNotFound(const Source& source, const std::string& missingKe
     : KeyNotFound(source, missingKey, "Key \"" + missingKey + "\" not found in operator[] lookup.") {}
 
 Any::KeyNotFound::KeyNotFound(const Source& source, const std::string& missingKey, const std::string& msg)
-    : ParseError(source.filename, source.line, source.character, msg), key(missingKey) {}
+    : ParseError(source.filename(), source.line, source.character, msg), key(missingKey) {}
 
 Any::IndexOutOfBounds::IndexOutOfBounds(const Source& source, int badIndex, int arraySize)
-    : ParseError(source.filename, source.line, source.character,
+    : ParseError(source.filename(), source.line, source.character,
                  "Index out of bounds: index = " + std::to_string(badIndex) +
                      ", array size = " + std::to_string(arraySize)),
       index(badIndex), size(arraySize) {}
+
+namespace {
+const std::string kNoName;
+} // namespace
+
+const std::string& Any::Source::filename() const {
+    return file ? *file : kNoName;
+}
 
 // ---------------------------------------------------------------------------------------------
 // AnyTable
@@ -218,7 +225,7 @@ void Any::checkReadable() const {
 ParseError Any::error(const std::string& reason) const {
     const std::string prefix =
         m_name.empty() ? "Parse error: " : "Parse error while reading the contents of " + m_name + ": ";
-    return ParseError(m_source.filename, m_source.line, m_source.character, prefix + reason);
+    return ParseError(m_source.filename(), m_source.line, m_source.character, prefix + reason);
 }
 
 void Any::verify(bool condition, const std::string& reason) const {
@@ -356,7 +363,7 @@ Any Any::get(const std::string& key, const Any& defaultValue) const {
         return *found;
     }
     Any result = defaultValue;
-    if (result.m_source.line == 0 && result.m_source.filename.empty()) {
+    if (result.m_source.line == 0 && !result.m_source.file) {
         result.m_source = m_source;
     }
     return result;
@@ -579,8 +586,9 @@ const char* kindName(Token::Kind k) {
 
 class Tokenizer {
 public:
-    Tokenizer(const std::string& text, const std::string& filename)
-        : m_text(text), m_filename(filename), m_pos(startsWithByteOrderMark(text) ? 3 : 0), m_start(m_pos) {}
+    Tokenizer(const std::string& text, std::shared_ptr<const std::string> file)
+        : m_text(text), m_file(std::move(file)), m_pos(startsWithByteOrderMark(text) ? 3 : 0),
+          m_start(m_pos) {}
 
     const Token& peek(size_t ahead = 0) {
         while (m_queue.size() <= ahead) {
@@ -597,10 +605,11 @@ public:
     }
 
     ParseError errorAt(const Token& t, const std::string& message) const {
-        return ParseError(m_filename, t.line, t.character, message);
+        return ParseError(filename(), t.line, t.character, message);
     }
 
-    const std::string& filename() const { return m_filename; }
+    const std::string& filename() const { return m_file ? *m_file : kNoName; }
+    const std::shared_ptr<const std::string>& file() const { return m_file; }
 
 private:
     // Editors on some systems save UTF-8 text with a byte-order mark; it is no part of the text,
@@ -838,7 +847,7 @@ private:
     }
 
     const std::string& m_text;
-    std::string m_filename;
+    std::shared_ptr<const std::string> m_file;
     size_t m_pos;
     // Where the text proper begins.
     size_t m_start;
@@ -854,7 +863,8 @@ class AnyParser {
 public:
     AnyParser(const std::string& text, const std::string& filename, int depth,
               std::vector<fs::path>& includeStack)
-        : m_in(text, filename), m_depth(depth), m_includeStack(includeStack) {}
+        : m_in(text, filename.empty() ? nullptr : std::make_shared<const std::string>(filename)),
+          m_depth(depth), m_includeStack(includeStack) {}
 
     Any parseWhole() {
         Any value = parseValue(m_depth);
@@ -866,7 +876,7 @@ public:
     }
 
 private:
-    Any::Source sourceOf(const Token& t) const { return Any::Source{m_in.filename(), t.line, t.character}; }
+    Any::Source sourceOf(const Token& t) const { return Any::Source{m_in.file(), t.line, t.character}; }
 
     [[noreturn]] void fileEnded(const Token& t) {
         throw m_in.errorAt(t, "File ended without a properly formed Any");
@@ -1050,9 +1060,26 @@ public:
         if (!fs::is_regular_file(status) || !in) {
             throw ParseError(filename, 0, 0, "Could not read file: " + filename);
         }
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        return contents.str();
+        const auto tooLarge = [&] {
+            return ParseError(filename, 0, 0,
+                              "File is larger than the 16 MB (" + std::to_string(Any::kMaxFileBytes) +
+                                  " bytes) a problem file may have: " + filename);
+        };
+        const std::uintmax_t size = fs::file_size(filename, ec);
+        if (!ec && size > Any::kMaxFileBytes) {
+            throw tooLarge();
+        }
+        // Read by the bytes that come, not by the size the folder reported: the file may grow.
+        std::string text;
+        text.reserve(ec ? 0 : size_t(size));
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            if (text.size() + size_t(in.gcount()) > Any::kMaxFileBytes) {
+                throw tooLarge();
+            }
+            text.append(buffer, size_t(in.gcount()));
+        }
+        return text;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,10 +93,19 @@ public:
 
     // Where a value was read; line and character are 1-based, 0 for a value not read from text.
     struct Source {
-        std::string filename;
+        // The name of the text the value was read from, one copy shared by all its values; null for
+        // a value not read from a named text.
+        std::shared_ptr<const std::string> file;
         int line = 0;
         int character = 0;
+
+        // *file, or "" without one.
+        const std::string& filename() const;
     };
+
+    // The largest file that load() and #include read: 16 MB (16 × 2^20 bytes). Problem files are
+    // a few kilobytes; the cap keeps a wrong file from taking the machine's memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
 
     // A table key that is absent: "Key "k" not found in operator[] lookup."
     class KeyNotFound : public ParseError {
@@ -136,7 +146,8 @@ public:
     // Throws ParseError on malformed text.
     void parse(const std::string& text, const std::string& filename = "");
     // Replaces this value by the one in the file `filename` (resolved against the working
-    // directory). Throws ParseError for a missing or unreadable file and for malformed text.
+    // directory). Throws ParseError for a missing or unreadable file, a file (or included file)
+    // larger than kMaxFileBytes, and malformed text.
     void load(const std::string& filename);
     // Text that parse() reads back into an equal value.
     std::string unparse() const;

@@ -23,7 +23,7 @@ using TargetsByName = std::unordered_map<std::string, std::shared_ptr<TargetAABB
 
 G3D::ParseError errorAt(const G3D::Any& value, const std::string& message) {
     const G3D::Any::Source& s = value.source();
-    return G3D::ParseError(s.filename, s.line, s.character, message);
+    return G3D::ParseError(s.filename(), s.line, s.character, message);
 }
 
 // A property naming a target that "targets" does not define would have no target to measure.

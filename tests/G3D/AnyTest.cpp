@@ -134,7 +134,9 @@ TEST(Any, NotANumberAndSignedZero) {
 
 TEST(Any, KeepsPositionsAndComments) {
     const Any root = parsed("// the root\n{\n\ta = 1,\n  /* why */ b = Vector2(1, 2)\n}", "p.any");
-    EXPECT_EQ(root.source().filename, "p.any");
+    EXPECT_EQ(root.source().filename(), "p.any");
+    // One copy of the name for the whole text.
+    EXPECT_EQ(root["b"][0].source().file, root.source().file);
     EXPECT_EQ(root.source().line, 2);
     EXPECT_EQ(root.source().character, 1);
     EXPECT_EQ(root.comment(), " the root");
@@ -409,7 +411,7 @@ TEST(AnyFile, IncludeResolvesAgainstTheIncludingFilesFolder) {
     Any a;
     a.load(root);
     EXPECT_EQ(a, parsed("{camera = {box = AABox(Vector3(1, 2, 3))}, n = 1}"));
-    EXPECT_EQ(a["camera"]["box"].source().filename, (folder.path / "sub" / "bounds.any").string());
+    EXPECT_EQ(a["camera"]["box"].source().filename(), (folder.path / "sub" / "bounds.any").string());
 }
 
 TEST(AnyFile, ByteOrderMarksOfTheFileAndOfItsIncludesAreSkipped) {
@@ -438,6 +440,34 @@ TEST(AnyFile, IncludeErrorsPointIntoTheRightFile) {
     EXPECT_EQ(e.message, "File does not exist: " + (folder.path / "nowhere.any").string());
     EXPECT_EQ(e.filename, missing);
     EXPECT_EQ(e.character, 16);
+}
+
+// A file of exactly the limit reads; one byte more is refused before it is read, as is such a file
+// included, at the include.
+TEST(AnyFile, FileLargerThanTheLimitIsRefused) {
+    TempFolder folder;
+    const std::string atLimit = folder.write("limit.any", "1" + std::string(Any::kMaxFileBytes - 1, ' '));
+    EXPECT_EQ(parsed("1"), [&] {
+        Any a;
+        a.load(atLimit);
+        return a;
+    }());
+
+    const std::string large = folder.write("large.any", "");
+    fs::resize_file(large, Any::kMaxFileBytes + 1);
+    const std::string expected =
+        "File is larger than the 16 MB (16777216 bytes) a problem file may have: " + large;
+    const ParseError e = thrown<ParseError>([&] { Any().load(large); });
+    EXPECT_EQ(e.message, expected);
+    EXPECT_EQ(e.filename, large);
+    EXPECT_EQ(e.line, 0);
+
+    const std::string root = folder.write("root.any", "{ a = #include(\"large.any\") }");
+    const ParseError included = thrown<ParseError>([&] { Any().load(root); });
+    EXPECT_EQ(included.message, "File is larger than the 16 MB (16777216 bytes) a problem file may have: " +
+                                    (folder.path / "large.any").string());
+    EXPECT_EQ(included.filename, root);
+    EXPECT_EQ(included.character, 16);
 }
 
 TEST(AnyFile, IncludeCycleIsRefused) {
