@@ -151,8 +151,40 @@ Any& AnyTable::slot(const std::string& key, bool& created) {
 // ---------------------------------------------------------------------------------------------
 // Any: construction and access
 
+struct Any::Body {
+    // A STRING's text.
+    std::string string;
+    // An ARRAY's or TABLE's name and entries.
+    std::string name;
+    std::vector<Any> array;
+    AnyTable table;
+    std::string comment;
+    std::string placeholderKey;
+};
+
+const Any::Body& Any::body() const {
+    static const Body empty;
+    return m_body ? *m_body : empty;
+}
+
+Any::Body& Any::ownBody() {
+    if (!m_body) {
+        m_body = std::make_unique<Body>();
+    }
+    return *m_body;
+}
+
+void Any::setComment(const std::string& comment) {
+    if (m_body || !comment.empty()) {
+        ownBody().comment = comment;
+    }
+}
+
 Any::Any() = default;
-Any::Any(const Any& other) = default;
+Any::Any(const Any& other)
+    : m_type(other.m_type), m_boolean(other.m_boolean), m_placeholder(other.m_placeholder),
+      m_number(other.m_number), m_source(other.m_source),
+      m_body(other.m_body ? std::make_unique<Body>(*other.m_body) : nullptr) {}
 Any::Any(Any&& other) noexcept = default;
 Any::~Any() = default;
 
@@ -177,24 +209,21 @@ Any& Any::operator=(Any&& other) noexcept {
 void Any::swapWith(Any& other) noexcept {
     std::swap(m_type, other.m_type);
     std::swap(m_boolean, other.m_boolean);
-    std::swap(m_number, other.m_number);
-    m_string.swap(other.m_string);
-    m_name.swap(other.m_name);
-    m_comment.swap(other.m_comment);
-    std::swap(m_source, other.m_source);
-    m_array.swap(other.m_array);
-    m_table.swap(other.m_table);
     std::swap(m_placeholder, other.m_placeholder);
-    m_placeholderKey.swap(other.m_placeholderKey);
+    std::swap(m_number, other.m_number);
+    std::swap(m_source, other.m_source);
+    m_body.swap(other.m_body);
 }
 Any::Any(bool b) : m_type(BOOLEAN), m_boolean(b) {}
 Any::Any(int x) : m_type(NUMBER), m_number(x) {}
 Any::Any(double x) : m_type(NUMBER), m_number(x) {}
-Any::Any(const std::string& s) : m_type(STRING), m_string(s) {}
-Any::Any(const char* s) : m_type(STRING), m_string(s) {}
+Any::Any(const std::string& s) : m_type(STRING) {
+    ownBody().string = s;
+}
+Any::Any(const char* s) : Any(std::string(s)) {}
 Any::Any(Type t, const std::string& name) : m_type(t) {
-    if (t == ARRAY || t == TABLE) {
-        m_name = name;
+    if ((t == ARRAY || t == TABLE) && !name.empty()) {
+        ownBody().name = name;
     }
 }
 
@@ -218,13 +247,14 @@ const char* Any::toString(Type t) {
 
 void Any::checkReadable() const {
     if (m_placeholder) {
-        throw KeyNotFound(m_source, m_placeholderKey);
+        throw KeyNotFound(m_source, body().placeholderKey);
     }
 }
 
 ParseError Any::error(const std::string& reason) const {
+    const std::string& name = body().name;
     const std::string prefix =
-        m_name.empty() ? "Parse error: " : "Parse error while reading the contents of " + m_name + ": ";
+        name.empty() ? "Parse error: " : "Parse error while reading the contents of " + name + ": ";
     return ParseError(m_source.filename(), m_source.line, m_source.character, prefix + reason);
 }
 
@@ -234,15 +264,19 @@ void Any::verify(bool condition, const std::string& reason) const {
     }
 }
 
+// Every typed read passes here: the reason is only written out when the check fails.
 void Any::verifyType(Type t) const {
     checkReadable();
-    verify(m_type == t, std::string("Must have type ") + toString(t));
+    if (m_type != t) {
+        throw error(std::string("Must have type ") + toString(t));
+    }
 }
 
 void Any::verifyType(Type t1, Type t2) const {
     checkReadable();
-    verify(m_type == t1 || m_type == t2,
-           std::string("Must have type ") + toString(t1) + " or " + toString(t2));
+    if (m_type != t1 && m_type != t2) {
+        throw error(std::string("Must have type ") + toString(t1) + " or " + toString(t2));
+    }
 }
 
 void Any::verifyName(const std::string& n) const {
@@ -267,12 +301,12 @@ const Any::Source& Any::source() const {
     return m_source;
 }
 const std::string& Any::comment() const {
-    return m_comment;
+    return body().comment;
 }
 
 const std::string& Any::name() const {
     verifyType(ARRAY, TABLE);
-    return m_name;
+    return body().name;
 }
 
 bool Any::nameEquals(const std::string& s) const {
@@ -291,7 +325,9 @@ bool Any::nameEquals(const std::string& s) const {
 
 void Any::setName(const std::string& n) {
     verifyType(ARRAY, TABLE);
-    m_name = n;
+    if (m_body || !n.empty()) {
+        ownBody().name = n;
+    }
 }
 
 bool Any::boolean() const {
@@ -306,30 +342,31 @@ double Any::number() const {
 
 const std::string& Any::string() const {
     verifyType(STRING);
-    return m_string;
+    return body().string;
 }
 
 const std::vector<Any>& Any::array() const {
     verifyType(ARRAY);
-    return m_array;
+    return body().array;
 }
 
 const AnyTable& Any::table() const {
     verifyType(TABLE);
-    return m_table;
+    return body().table;
 }
 
 int Any::size() const {
     verifyType(ARRAY, TABLE);
-    return m_type == ARRAY ? int(m_array.size()) : m_table.size();
+    return m_type == ARRAY ? int(body().array.size()) : body().table.size();
 }
 
 const Any& Any::operator[](int i) const {
     verifyType(ARRAY);
-    if (i < 0 || size_t(i) >= m_array.size()) {
-        throw IndexOutOfBounds(m_source, i, int(m_array.size()));
+    const std::vector<Any>& array = body().array;
+    if (i < 0 || size_t(i) >= array.size()) {
+        throw IndexOutOfBounds(m_source, i, int(array.size()));
     }
-    return m_array[size_t(i)];
+    return array[size_t(i)];
 }
 
 Any& Any::operator[](int i) {
@@ -338,7 +375,7 @@ Any& Any::operator[](int i) {
 
 const Any& Any::operator[](const std::string& key) const {
     verifyType(TABLE);
-    const Any* found = m_table.find(key);
+    const Any* found = body().table.find(key);
     if (!found) {
         throw KeyNotFound(m_source, key);
     }
@@ -348,10 +385,10 @@ const Any& Any::operator[](const std::string& key) const {
 Any& Any::operator[](const std::string& key) {
     verifyType(TABLE);
     bool created = false;
-    Any& slot = m_table.slot(key, created);
+    Any& slot = ownBody().table.slot(key, created);
     if (created) {
         slot.m_placeholder = true;
-        slot.m_placeholderKey = key;
+        slot.ownBody().placeholderKey = key;
         slot.m_source = m_source;
     }
     return slot;
@@ -359,7 +396,7 @@ Any& Any::operator[](const std::string& key) {
 
 Any Any::get(const std::string& key, const Any& defaultValue) const {
     verifyType(TABLE);
-    if (const Any* found = m_table.find(key)) {
+    if (const Any* found = body().table.find(key)) {
         return *found;
     }
     Any result = defaultValue;
@@ -371,12 +408,12 @@ Any Any::get(const std::string& key, const Any& defaultValue) const {
 
 bool Any::containsKey(const std::string& key) const {
     verifyType(TABLE);
-    return m_table.containsKey(key);
+    return body().table.containsKey(key);
 }
 
 void Any::append(const Any& value) {
     verifyType(ARRAY);
-    m_array.push_back(value);
+    ownBody().array.push_back(value);
 }
 
 void Any::set(const std::string& key, const Any& value) {
@@ -386,7 +423,7 @@ void Any::set(const std::string& key, const Any& value) {
 
 bool Any::operator==(const Any& other) const {
     if (m_placeholder || other.m_placeholder) {
-        return m_placeholder == other.m_placeholder && m_placeholderKey == other.m_placeholderKey;
+        return m_placeholder == other.m_placeholder && body().placeholderKey == other.body().placeholderKey;
     }
     if (m_type != other.m_type) {
         return false;
@@ -399,20 +436,23 @@ bool Any::operator==(const Any& other) const {
     case NUMBER:
         return m_number == other.m_number || (std::isnan(m_number) && std::isnan(other.m_number));
     case STRING:
-        return m_string == other.m_string;
+        return body().string == other.body().string;
     case ARRAY:
-        return m_name == other.m_name && m_array == other.m_array;
-    case TABLE:
-        if (m_name != other.m_name || m_table.size() != other.m_table.size()) {
+        return body().name == other.body().name && body().array == other.body().array;
+    case TABLE: {
+        const AnyTable& mine = body().table;
+        const AnyTable& theirs = other.body().table;
+        if (body().name != other.body().name || mine.size() != theirs.size()) {
             return false;
         }
-        for (const AnyEntry& e : m_table) {
-            const Any* theirs = other.m_table.find(e.key);
-            if (!theirs || *theirs != e.value) {
+        for (const AnyEntry& e : mine) {
+            const Any* match = theirs.find(e.key);
+            if (!match || *match != e.value) {
                 return false;
             }
         }
         return true;
+    }
     }
     return false;
 }
@@ -516,19 +556,19 @@ void Any::unparseTo(std::string& out, int indent) const {
         writeNumber(out, m_number);
         return;
     case STRING:
-        quote(out, m_string);
+        quote(out, body().string);
         return;
     case ARRAY:
-        out += m_name + "(";
-        for (size_t i = 0; i < m_array.size(); ++i) {
+        out += body().name + "(";
+        for (size_t i = 0; i < body().array.size(); ++i) {
             out += i ? ", " : "";
-            m_array[i].unparseTo(out, indent + 1);
+            body().array[i].unparseTo(out, indent + 1);
         }
         out += ")";
         return;
     case TABLE:
-        out += m_name + "{\n";
-        for (const AnyEntry& e : m_table) {
+        out += body().name + "{\n";
+        for (const AnyEntry& e : body().table) {
             out += pad;
             if (isIdentifier(e.key)) {
                 out += e.key;
@@ -897,8 +937,8 @@ private:
         case Token::SYMBOL:
             if (t.is("#")) {
                 value = parseInclude(t, depth);
-                if (value.m_comment.empty()) {
-                    value.m_comment = t.comment;
+                if (value.comment().empty()) {
+                    value.setComment(t.comment);
                 }
                 return value;
             }
@@ -913,7 +953,7 @@ private:
             break;
         }
         value.m_source = sourceOf(t);
-        value.m_comment = t.comment;
+        value.setComment(t.comment);
         return value;
     }
 
@@ -969,13 +1009,13 @@ private:
                     throw m_in.errorAt(eq, "Expected =");
                 }
                 Any entry = parseValue(depth + 1);
-                if (entry.m_comment.empty()) {
-                    entry.m_comment = key.comment;
+                if (entry.comment().empty()) {
+                    entry.setComment(key.comment);
                 }
                 bool created = false;
-                value.m_table.slot(key.text, created) = std::move(entry);
+                value.ownBody().table.slot(key.text, created) = std::move(entry);
             } else {
-                value.m_array.push_back(parseValue(depth + 1));
+                value.ownBody().array.push_back(parseValue(depth + 1));
             }
             const Token after = m_in.next();
             if (after.kind == Token::END) {

@@ -216,22 +216,26 @@ private:
     friend class AnyTable;
     friend class AnyParser;
 
+    // What most values lack (numbers make up most of a large file): their strings, a container's
+    // entries, a comment, a placeholder's key. A value without any of them has no body.
+    struct Body;
+
     void checkReadable() const;
     void swapWith(Any& other) noexcept;
     void unparseTo(std::string& out, int indent) const;
+    // The body, or an empty one (shared, never written) for a value without.
+    const Body& body() const;
+    // The body, made when the value has none yet.
+    Body& ownBody();
+    void setComment(const std::string& comment);
 
     Type m_type = NONE;
     bool m_boolean = false;
-    double m_number = 0.0;
-    std::string m_string;
-    std::string m_name;
-    std::string m_comment;
-    Source m_source;
-    std::vector<Any> m_array;
-    AnyTable m_table;
     // A placeholder left by operator[] for an absent key: every read fails with KeyNotFound.
     bool m_placeholder = false;
-    std::string m_placeholderKey;
+    double m_number = 0.0;
+    Source m_source;
+    std::unique_ptr<Body> m_body;
 };
 
 struct AnyEntry {
