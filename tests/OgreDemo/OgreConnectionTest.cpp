@@ -44,9 +44,42 @@ template <typename Index> void indexBuffer(Ogre::IndexData* data, const std::vec
     data->indexBuffer->writeData(0, data->indexBuffer->getSizeInBytes(), indices.data());
 }
 
+// Bullet objects come from Bullet's aligned allocator; each goes back the same way.
+template <typename T> void alignedDelete(T* object) {
+    object->~T();
+    btAlignedFreeInternal(object);
+}
+
 class OgreConnectionTest : public orvane_test::HeadlessOgreTest {
 protected:
     Ogre::SceneNode* root() { return sceneManager->getRootSceneNode(); }
+
+    // A collision world whose Bullet objects, meshes and shapes (which the program keeps for the whole
+    // run) the fixture frees after the test.
+    std::shared_ptr<Orvane::CollisionWorld> newWorld() {
+        worlds.push_back(std::make_shared<Orvane::CollisionWorld>());
+        return worlds.back();
+    }
+
+    void TearDown() override {
+        for (const auto& world : worlds) {
+            for (const auto& entry : world->objects) {
+                btCollisionObject* object = entry.second->collisionObject;
+                world->world->removeCollisionObject(object);
+                btCollisionShape* shape = object->getCollisionShape();
+                btStridingMeshInterface* mesh =
+                    shape->getShapeType() == GIMPACT_SHAPE_PROXYTYPE
+                        ? static_cast<btGImpactMeshShape*>(shape)->getMeshInterface()
+                        : static_cast<btBvhTriangleMeshShape*>(shape)->getMeshInterface();
+                alignedDelete(object);
+                alignedDelete(shape);
+                alignedDelete(mesh);
+            }
+            world->objects.clear();
+        }
+        worlds.clear();
+        HeadlessOgreTest::TearDown();
+    }
 
     Ogre::Entity* boxAt(const std::string& name, const Ogre::Vector3& position,
                         Ogre::SceneNode* parent = nullptr) {
@@ -66,6 +99,9 @@ protected:
             G3D::AABox(G3D::Vector3(-100, -100, -100), G3D::Vector3(100, 100, 100));
         return camera;
     }
+
+private:
+    std::vector<std::shared_ptr<Orvane::CollisionWorld>> worlds;
 };
 
 TEST_F(OgreConnectionTest, IndexCountOfSevenGivesTwoTrianglesWithTheOffset) {
@@ -111,7 +147,7 @@ TEST_F(OgreConnectionTest, SubmeshIndicesAreShiftedPastTheVerticesGatheredBefore
 
     Ogre::Entity* entity = sceneManager->createEntity("mixed", "mixed.mesh");
     root()->createChildSceneNode(Ogre::Vector3(0, 0, -10))->attachObject(entity);
-    auto world = std::make_shared<Orvane::CollisionWorld>();
+    auto world = newWorld();
     Orvane::addToCollisionWorld(world, root());
 
     auto record = world->getObject("mixed");
@@ -140,7 +176,7 @@ TEST_F(OgreConnectionTest, EveryNodeEntityIsEnteredHiddenOnesTooButNotBoneAttach
     group->createChildSceneNode(Ogre::Vector3(0, 0, -8))->attachObject(figure);
     figure->attachObjectToBone("Hand", sceneManager->createEntity("held", "unitbox.mesh"));
 
-    auto world = std::make_shared<Orvane::CollisionWorld>();
+    auto world = newWorld();
     Orvane::addToCollisionWorld(world, root());
 
     EXPECT_EQ(world->getObjectsNumber(), 3);
@@ -170,7 +206,7 @@ TEST_F(OgreConnectionTest, ShapeFollowsAnimationStatesAndPoseFollowsTheSkeleton)
     bone->setPosition(0, 2, 0);
     figure->getSkeleton()->_updateTransforms();
 
-    auto world = std::make_shared<Orvane::CollisionWorld>();
+    auto world = newWorld();
     Orvane::addToCollisionWorld(world, root());
 
     auto morphRecord = world->getObject("morph");
@@ -196,7 +232,7 @@ TEST_F(OgreConnectionTest, AnimatedEntityUnderScaledTurnedNodesIsScaledInBullet)
     node->setScale(1, 1.5f, 1);
     node->attachObject(figure);
     auto camera = cameraWithTargets({"figure"});
-    camera->collisionWorld = std::make_shared<Orvane::CollisionWorld>();
+    camera->collisionWorld = newWorld();
     Orvane::addToCollisionWorld(camera->collisionWorld, root());
     const btCollisionObject* object = camera->collisionWorld->getObject("figure")->collisionObject;
 
@@ -303,7 +339,7 @@ TEST_F(OgreConnectionTest, CollisionModeMovesOnlyAnimatedObjects) {
     Ogre::Entity* figure = sceneManager->createEntity("figure", "figure.mesh");
     root()->createChildSceneNode(Ogre::Vector3(4, 0, -5))->attachObject(figure);
     auto camera = cameraWithTargets({"figure"});
-    camera->collisionWorld = std::make_shared<Orvane::CollisionWorld>();
+    camera->collisionWorld = newWorld();
     Orvane::addToCollisionWorld(camera->collisionWorld, root());
 
     still->getParentSceneNode()->setPosition(0, 7, -5);
