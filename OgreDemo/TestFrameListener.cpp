@@ -7,6 +7,7 @@
 #include "Camera.h"
 #include "CollisionWorld.h"
 #include "PSOSolver.h"
+#include "Target.h"
 #include "Stopwatch.h"
 
 #include "G3D/Log.h"
@@ -30,8 +31,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,10 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     setupOverlays();
 
     problemAny.load(params.problem);
+    // The search is asked for only at the first F; a count it cannot work with must not wait for that.
+    if (params.particles < 1)
+        throw std::invalid_argument("\"-particles " + std::to_string(params.particles) +
+                                    "\": the search needs at least 1 particle");
 
     psoSolver = std::make_shared<Orvane::PSOSolver>();
     libCamera = std::make_shared<Orvane::Camera>();
@@ -99,6 +107,7 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
 
     loadScene(sceneMgr, params.scene, window, ogreCamera, world);
     libCamera->load(problemAny);
+    checkTargetsInScene();
 
     G3D::debugPrint(useBulletAABBs ? "using Bullet AABBs\n" : "using Ogre AABBs\n");
 }
@@ -107,6 +116,23 @@ TestFrameListener::~TestFrameListener() {
     world.reset();
     libCamera.reset();
     psoSolver.reset();
+}
+
+void TestFrameListener::checkTargetsInScene() const {
+    std::vector<std::string> missing;
+    for (const auto& entry : libCamera->targets)
+        if (!sceneMgr->hasEntity(entry.first->name))
+            missing.push_back(entry.first->name);
+    if (missing.empty())
+        return;
+    std::sort(missing.begin(), missing.end());
+    std::string list;
+    for (const std::string& name : missing)
+        list += (list.empty() ? "\"" : ", \"") + name + "\"";
+    throw std::runtime_error(
+        "The problem file \"" + params.problem + "\" names " +
+        (missing.size() == 1 ? std::string("a target") : std::to_string(missing.size()) + " targets") +
+        " that the scene \"" + params.scene + "\" does not have: " + list);
 }
 
 bool TestFrameListener::frameStarted(const Ogre::FrameEvent&) {

@@ -45,7 +45,10 @@ float normalisedSatisfaction(float satisfaction, float totalWeight);
 class TestFrameListener : public ExampleFrameListener {
 public:
     // A problem file that is missing or does not parse throws G3D::ParseError (naming the file and line);
-    // a scene that does not load throws Ogre's exception.
+    // a scene that does not load throws Ogre's exception. A particle count below 1 throws
+    // std::invalid_argument, a problem whose targets are not all entities of the scene std::runtime_error
+    // naming the problem file, the scene and the missing targets: both would otherwise end the run only at
+    // the first E or F.
     TestFrameListener(Ogre::SceneManager* sceneMgr, Ogre::RenderWindow* window, Ogre::Camera* camera,
                       _ExperimentParams params);
     ~TestFrameListener() override;
@@ -76,6 +79,8 @@ public:
                              float maxTime, float c1, float c2, float w_init, float w_end);
 
 protected:
+    // Throws std::runtime_error unless every target of the loaded problem is an entity of the scene.
+    void checkTargetsInScene() const;
     // Near and far planes, viewport, targets: the library camera's view settings from the Ogre scene.
     void updateClipPlanes();
     void updateViewport();

@@ -185,6 +185,68 @@ TEST_F(TestFrameListenerTest, StartsUpInTheResourcesFolderWithLogOverlaysSceneAn
     EXPECT_EQ(err.substr(err.size() - 17), "using Ogre AABBs\n") << err;
 }
 
+// A problem with one in-screen property per target name.
+std::string problemOf(const std::vector<std::string>& targets) {
+    std::string text =
+        "{ camera = { posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8)), lookAtBounds = "
+        "AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8)), rollBounds = Vector2(0, 0), yFOVBounds = "
+        "Vector2(30, 60) }, targets = {";
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        text += " t" + std::to_string(i) + " = { name = \"" + targets[i] + "\" },";
+    text += " }, properties = {";
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        text += " p" + std::to_string(i) + " = inscreen { target = \"" + targets[i] +
+                "\", sat = { ctrlX = (0, 1), ctrlY = (0, 1) }, weight = 1 },";
+    return text + " } }\n";
+}
+
+struct StartRejectionCase {
+    std::string name;
+    std::vector<std::string> targets;
+    int particles;
+    std::string message;
+};
+
+void PrintTo(const StartRejectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartRejectionTest : public TestFrameListenerTest,
+                           public ::testing::WithParamInterface<StartRejectionCase> {};
+
+// Found at start-up, not at the first E or F.
+TEST_P(StartRejectionTest, EndsTheStartWithAMessage) {
+    resources.WriteFile("mixed.pb.any", problemOf(GetParam().targets));
+    params.problem = "mixed.pb.any";
+    params.particles = GetParam().particles;
+    try {
+        start();
+        FAIL() << "the listener started";
+    } catch (const std::exception& e) {
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StartRejectionTest,
+    ::testing::Values(
+        StartRejectionCase{"OneTargetNotInTheScene",
+                           {"box", "lamp"},
+                           20,
+                           "The problem file \"mixed.pb.any\" names a target that the scene \"box.scene\" "
+                           "does not have: \"lamp\""},
+        StartRejectionCase{"TargetsNotInTheSceneInOrderOfName",
+                           {"lamp", "box", "chair"},
+                           20,
+                           "The problem file \"mixed.pb.any\" names 2 targets that the scene \"box.scene\" "
+                           "does not have: \"chair\", \"lamp\""},
+        StartRejectionCase{
+            "NoParticle", {"box"}, 0, "\"-particles 0\": the search needs at least 1 particle"},
+        StartRejectionCase{
+            "NegativeParticles", {"box"}, -4, "\"-particles -4\": the search needs at least 1 particle"}),
+    [](const ::testing::TestParamInfo<StartRejectionCase>& tc) { return tc.param.name; });
+
 TEST_F(TestFrameListenerTest, CaptionsShowTheCameraPoseInDegrees) {
     start();
     OgreCompat::setPosition(camera, Ogre::Vector3(1, 2, 3));
