@@ -29,6 +29,21 @@ Ogre::String NestedTooDeep() {
            Ogre::StringConverter::toString(DioramaUtilities::MAX_XML_ELEMENT_DEPTH) + " levels";
 }
 
+// TinyXML's reason for refusing `text`, with the row and column when it knows them.
+Ogre::String TinyXmlReason(const TiXmlDocument& document, const Ogre::String& text) {
+    Ogre::String reason = document.ErrorDesc();
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    // TinyXML says "empty" for any text that does not begin with markup, a binary file among them.
+    if (document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY &&
+        text.find_first_not_of(" \t\r\n") != Ogre::String::npos)
+        reason += ": the text does not begin with XML markup";
+    if (document.ErrorRow() > 0)
+        reason += " at row " + Ogre::StringConverter::toString(document.ErrorRow()) + ", column " +
+                  Ogre::StringConverter::toString(document.ErrorCol());
+    return reason;
+}
+
 // Loads a readable scene file, refusing what TinyXML cannot take, or cannot take safely.
 void LoadSceneFile(const Ogre::String& fullPath, TiXmlDocument& document) {
     const Ogre::String failure = "Unable to load Diorama scene file: " + fullPath;
@@ -36,15 +51,20 @@ void LoadSceneFile(const Ogre::String& fullPath, TiXmlDocument& document) {
     // folder's seek end for a file length and fail to allocate it; a device such as /dev/zero never ends.
     std::error_code notAFile;
     if (!std::filesystem::is_regular_file(fullPath, notAFile))
-        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure, "DioramaScene::Load");
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure + " (not a regular file)",
+                    "DioramaScene::Load");
     std::ifstream file(fullPath, std::ios::binary);
     const Ogre::String text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (DioramaUtilities::IsNestedDeeperThan(text, DioramaUtilities::MAX_XML_ELEMENT_DEPTH))
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure + " (" + NestedTooDeep() + ")",
                     "DioramaScene::Load");
+    if (!document.LoadFile(fullPath.c_str()))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure + " (" + TinyXmlReason(document, text) + ")",
+                    "DioramaScene::Load");
     // A file without any element (only a declaration or comments) loads in TinyXML but holds no scene.
-    if (!document.LoadFile(fullPath.c_str()) || !document.FirstChildElement())
-        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure, "DioramaScene::Load");
+    if (!document.FirstChildElement())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, failure + " (the document has no element)",
+                    "DioramaScene::Load");
 }
 } // namespace
 

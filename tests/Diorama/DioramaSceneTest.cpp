@@ -369,13 +369,15 @@ TEST_F(DioramaSceneFileTest, MissingFileInAFolderFailsWithoutTryingTheResourceGr
 TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
     const std::string empty = scratch.WriteFile("empty.scene", "<?xml version=\"1.0\"?><!-- no scene -->");
     ExpectOgreFailure([&] { LoadFile(empty); },
-                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + empty,
+                      {&typeid(Ogre::InvalidStateException),
+                       "Unable to load Diorama scene file: " + empty + " (the document has no element)",
                        "DioramaScene::Load"});
     const std::string path = scratch.WriteFile("broken.scene", "<scene><nodes></scene>");
     events.events.clear();
-    ExpectOgreFailure([&] { LoadFile(path); },
-                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + path,
-                       "DioramaScene::Load"});
+    ExpectOgreFailure([&] { LoadFile(path); }, {&typeid(Ogre::InvalidStateException),
+                                                "Unable to load Diorama scene file: " + path +
+                                                    " (Error reading end tag at row 1, column 15)",
+                                                "DioramaScene::Load"});
     EXPECT_EQ(events.events, std::vector<std::string>{"OpeningSceneFile"});
 
     const std::string deep = scratch.WriteFile("deep.scene", "<scene>" + NestedElements(100000));
@@ -388,12 +390,33 @@ TEST_F(DioramaSceneFileTest, MalformedSceneFileFailsNamingTheFile) {
     std::filesystem::create_directories(scratch.Path() + "/folder.scene");
     const std::string folder = scratch.Path() + "/folder.scene";
     ExpectOgreFailure([&] { LoadFile(folder); },
-                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: " + folder,
+                      {&typeid(Ogre::InvalidStateException),
+                       "Unable to load Diorama scene file: " + folder + " (not a regular file)",
                        "DioramaScene::Load"});
     // Nor is a device that never ends.
     ExpectOgreFailure([&] { LoadFile("/dev/zero"); },
-                      {&typeid(Ogre::InvalidStateException), "Unable to load Diorama scene file: /dev/zero",
+                      {&typeid(Ogre::InvalidStateException),
+                       "Unable to load Diorama scene file: /dev/zero (not a regular file)",
                        "DioramaScene::Load"});
+}
+
+TEST_F(DioramaSceneFileTest, UnreadableSceneFileSaysWhatTinyXmlFoundWrongAndWhere) {
+    const struct {
+        std::string file, text, reason;
+    } cases[] = {
+        {"empty.scene", "", "Error document empty"},
+        {"binary.scene", std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+         "Error document empty: the text does not begin with XML markup"},
+        {"cut.scene", "<scene formatVersion=\"1.0\">\n  <nodes>\n    <node name=\"a\">\n      <posi",
+         "Failed to read Element name at row 4, column 8"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = scratch.WriteFile(c.file, c.text);
+        ExpectOgreFailure([&] { LoadFile(path); },
+                          {&typeid(Ogre::InvalidStateException),
+                           "Unable to load Diorama scene file: " + path + " (" + c.reason + ")",
+                           "DioramaScene::Load"});
+    }
 }
 
 TEST_F(DioramaSceneFileTest, ThroughResourceGroupsTheFileIsFoundByItsBareNameAndItsLocationsAreNotUsed) {
