@@ -505,7 +505,8 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
 
     if (!(flags & INSTANCE_SKIP_ROOT_TRANSFORM)) {
         node->setPosition(nodeParameters.position);
-        node->setOrientation(nodeParameters.orientation);
+        node->setOrientation(CheckedRotation(nodeParameters.orientation, "node " + node->getName(),
+                                             "DioramaModel::CreateInstance"));
         node->setScale(nodeParameters.scale);
     }
 
@@ -540,7 +541,9 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
              animationParameters.keyframes) {
             Ogre::TransformKeyFrame* keyFrame = track->createNodeKeyFrame(keyFrameParameters.keyTime);
             keyFrame->setTranslate(keyFrameParameters.translation);
-            keyFrame->setRotation(keyFrameParameters.rotation);
+            keyFrame->setRotation(CheckedRotation(keyFrameParameters.rotation,
+                                                  KeyFrameSubject(*track, keyFrameParameters.keyTime),
+                                                  "DioramaModel::CreateInstance"));
             keyFrame->setScale(keyFrameParameters.scale);
         }
         if (callback)
@@ -717,7 +720,8 @@ void DioramaModel::CreateCamera(Ogre::SceneManager* sceneManager, const String& 
     camera->setNearClipDistance(parameters->nearClip);
     camera->setFarClipDistance(parameters->farClip);
     OgreCompat::SetPosition(camera, parameters->position);
-    OgreCompat::SetOrientation(camera, parameters->orientation);
+    OgreCompat::SetOrientation(camera, CheckedRotation(parameters->orientation, "camera " + objectName,
+                                                       "DioramaModel::CreateCamera"));
     // Applied last and always: a file that gives only a rotation still ends looking along the direction.
     OgreCompat::SetDirection(camera, parameters->direction);
 

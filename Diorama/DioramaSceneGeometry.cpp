@@ -187,7 +187,8 @@ void DioramaScene::LoadTerrain(const TiXmlElement* element) {
          child = IterateChildElements(element, child)) {
         const String name = child->Value();
         if (name == "rotation")
-            sceneManager->getSceneNode("Terrain")->setOrientation(LoadRotation(child));
+            sceneManager->getSceneNode("Terrain")->setOrientation(
+                CheckedRotation(LoadRotation(child), "terrain", "DioramaScene::LoadTerrain"));
         else if (name == "userDataReference")
             LoadUserDataReference(child, terrainExtraData.userDataReference);
         else if (name == "userData")

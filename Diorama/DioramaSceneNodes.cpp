@@ -36,7 +36,8 @@ void DioramaScene::LoadNodes(const TiXmlElement* element) {
         else if (name == "position")
             rootNode->setPosition(LoadXYZ(child));
         else if (name == "rotation")
-            rootNode->setOrientation(LoadRotation(child));
+            rootNode->setOrientation(CheckedRotation(LoadRotation(child), "node " + rootNode->getName(),
+                                                     "DioramaScene::LoadNodes"));
         else if (name == "scale")
             rootNode->setScale(LoadXYZ(child));
     }
@@ -80,7 +81,8 @@ void DioramaScene::LoadNode(const TiXmlElement* element, Ogre::SceneNode* parent
         else if (childName == "position")
             node->setPosition(LoadXYZ(child));
         else if (childName == "rotation")
-            node->setOrientation(LoadRotation(child));
+            node->setOrientation(
+                CheckedRotation(LoadRotation(child), "node " + node->getName(), "DioramaScene::LoadNode"));
         else if (childName == "scale")
             node->setScale(LoadXYZ(child));
         else if (childName == "lookTarget")
@@ -205,7 +207,9 @@ void DioramaScene::LoadNodeAnimationKeyFrame(const TiXmlElement* element,
         if (name == "translation")
             keyFrame->setTranslate(LoadXYZ(child));
         else if (name == "rotation")
-            keyFrame->setRotation(LoadRotation(child));
+            keyFrame->setRotation(CheckedRotation(LoadRotation(child),
+                                                  KeyFrameSubject(*animationTrack, keyFrame->getTime()),
+                                                  "DioramaScene::LoadNodeAnimationKeyFrame"));
         else if (name == "scale")
             keyFrame->setScale(LoadXYZ(child));
     }

@@ -267,7 +267,8 @@ void DioramaScene::LoadCamera(const TiXmlElement* element, const Types::MovableO
         } else if (childName == "position") {
             OgreCompat::SetPosition(camera, LoadXYZ(child));
         } else if (childName == "rotation") {
-            OgreCompat::SetOrientation(camera, LoadRotation(child));
+            OgreCompat::SetOrientation(
+                camera, CheckedRotation(LoadRotation(child), "camera " + name, "DioramaScene::LoadCamera"));
         } else if (childName == "normal") {
             OgreCompat::SetDirection(camera, LoadXYZ(child));
         } else if (childName == "lookTarget") {

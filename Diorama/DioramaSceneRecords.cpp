@@ -1,9 +1,13 @@
 #include "DioramaSceneRecords.h"
 
+#include <OgreAnimation.h>
+#include <OgreAnimationTrack.h>
 #include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreStringConverter.h>
 #include <OgreSceneNode.h>
+
+#include <cmath>
 
 namespace Diorama {
 namespace Types {
@@ -70,6 +74,24 @@ void CheckPlaneCounts(const Types::PlaneParameters& parameters, const Ogre::Stri
                         Ogre::StringConverter::toString(parameters.numTexCoordSets) + " (at most " +
                         Ogre::StringConverter::toString(OGRE_MAX_TEXTURE_COORD_SETS) + ")",
                     source);
+}
+
+Ogre::Quaternion CheckedRotation(const Ogre::Quaternion& rotation, const Ogre::String& subject,
+                                 const Ogre::String& source) {
+    // Normalised exactly as Ogre does it, so that the test and Ogre agree on the edge of the float range.
+    Ogre::Quaternion normalised = rotation;
+    normalised.normalise();
+    if (!normalised.isNaN() && std::isfinite(normalised.Norm()) && normalised.Norm() > 0.5f)
+        return rotation;
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                "Invalid rotation specified for " + subject + ": " +
+                    Ogre::StringConverter::toString(rotation) + " cannot be normalised",
+                source);
+}
+
+Ogre::String KeyFrameSubject(const Ogre::NodeAnimationTrack& track, Ogre::Real time) {
+    return "keyframe at " + Ogre::StringConverter::toString(time) + " of animation " +
+           track.getParent()->getName() + " on node " + track.getAssociatedNode()->getName();
 }
 
 void CheckBillboardPoolSize(unsigned int poolSize, const Ogre::String& name, const Ogre::String& source) {

@@ -17,6 +17,7 @@
 namespace Ogre {
 class Camera;
 class MovablePlane;
+class NodeAnimationTrack;
 class SceneNode;
 class Viewport;
 } // namespace Ogre
@@ -170,6 +171,17 @@ void CheckSegmentCounts(int xSegments, int ySegments, const Ogre::String& kind, 
 // for <name>: <x> by <y>"), and one with a texture coordinate set count outside 0 to 8 (Ogre's most):
 // "Invalid plane texture coordinate set count specified for <name>: <count> (at most 8)".
 void CheckPlaneCounts(const Types::PlaneParameters& parameters, const Ogre::String& source);
+
+// Ogre normalises every orientation it is given; a quaternion of length 0 (all zeros, or a "nan" that reads
+// as 0), one too short or too long for single precision, normalises into NaN, which spreads through every
+// transform below it. Returns `rotation` when Ogre can normalise it; otherwise refuses it with
+// InvalidParametersException "Invalid rotation specified for <subject>: <w> <x> <y> <z> cannot be
+// normalised", raised from `source` (subjects such as "node house" or "camera eye").
+Ogre::Quaternion CheckedRotation(const Ogre::Quaternion& rotation, const Ogre::String& subject,
+                                 const Ogre::String& source);
+
+// Names a keyframe of a node track in a message: "keyframe at 0.5 of animation walk on node legs".
+Ogre::String KeyFrameSubject(const Ogre::NodeAnimationTrack& track, Ogre::Real time);
 
 // Billboard pools above this are refused: Ogre makes every billboard of the pool at once.
 const unsigned int MAX_BILLBOARD_POOL_SIZE = 1000000;

@@ -1,5 +1,7 @@
 #include "DioramaTypes.h"
 
+#include "DioramaSceneRecords.h"
+
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreException.h>
 #include <OGRE/OgreSceneNode.h>
@@ -141,10 +143,18 @@ NodeParameters::~NodeParameters() {
         delete object;
 }
 
+namespace {
+// Names a bone attachment in a message: "bone attachment on bone hand of entity robot".
+Ogre::String BoneAttachmentSubject(const MovableObjectOwner& owner) {
+    return "bone attachment on bone " + owner.boneName + " of entity " + owner.attachBoneEntity->getName();
+}
+} // namespace
+
 void MovableObjectOwner::Attach(Ogre::MovableObject* object) const {
     if (node != nullptr) {
         node->attachObject(object);
     } else if (attachBoneEntity != nullptr && !boneName.empty()) {
+        CheckedRotation(attachRotation, BoneAttachmentSubject(*this), "MovableObjectOwner::Attach");
         Ogre::TagPoint* tagPoint = attachBoneEntity->attachObjectToBone(boneName, object);
         tagPoint->setPosition(attachPosition);
         tagPoint->setScale(attachScale);
@@ -161,6 +171,7 @@ void MovableObjectOwner::AttachEmpty() const {
                     "Entity " + attachBoneEntity->getName() + " has no skeleton to attach to",
                     "MovableObjectOwner::AttachEmpty");
     Ogre::Bone* bone = skeleton->getBone(boneName);
+    CheckedRotation(attachRotation, BoneAttachmentSubject(*this), "MovableObjectOwner::AttachEmpty");
     Ogre::TagPoint* tagPoint = skeleton->createTagPointOnBone(bone);
     tagPoint->setPosition(attachPosition);
     tagPoint->setScale(attachScale);

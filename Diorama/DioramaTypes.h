@@ -297,10 +297,12 @@ struct MovableObjectOwner {
           attachRotation(rotation) {}
 
     // Attaches the object to `node` when there is one; otherwise to the bone `boneName` of
-    // `attachBoneEntity` with the offset. Without either the object stays unattached.
+    // `attachBoneEntity` with the offset. Without either the object stays unattached. An offset rotation
+    // that Ogre cannot normalise is refused (CheckedRotation) before the object is attached.
     void Attach(Ogre::MovableObject* object) const;
 
     // Makes a bare tag point with the offset on the bone; does nothing without an entity and a bone name.
+    // Refuses the offset rotation as Attach does.
     void AttachEmpty() const;
 
     Ogre::SceneNode* node = nullptr;

@@ -250,6 +250,57 @@ TEST_F(DioramaModelTest, InstancesOfAbsurdCountsFailBeforeOgreMakesThem) {
          "DioramaModel::CreatePlane"});
 }
 
+// Rotations Ogre cannot normalise are refused where an instance applies them; the root node's own transform
+// is never applied, so its rotation does not matter.
+const char* const ZERO_ROTATION = R"(<rotation qw="0" qx="0" qy="0" qz="0"/>)";
+
+struct ModelRotationCase {
+    const char* name;
+    const char* model; // "R" stands for the rotation element
+    const char* description;
+    const char* source;
+};
+
+class DioramaModelRotationTest : public DioramaModelTest,
+                                 public ::testing::WithParamInterface<ModelRotationCase> {};
+
+TEST_P(DioramaModelRotationTest, RotationWithoutLengthIsRefusedNamingWhatTheInstanceMakes) {
+    orvane_test::MakeSkinnedBoxMesh("rig.mesh", {"root", "hand"}, "Models");
+    std::string model = GetParam().model;
+    model.replace(model.find('R'), 1, ZERO_ROTATION);
+    WriteModel("turned.model", model);
+    ExpectOgreFailure(
+        [&] { LoadScene(R"(<scene><nodes><node name="s" modelFile="turned.model"/></nodes></scene>)"); },
+        {&typeid(Ogre::InvalidParametersException),
+         std::string("Invalid rotation specified for ") + GetParam().description +
+             ": 0 0 0 0 cannot be normalised",
+         GetParam().source});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DioramaModelRotationTest,
+    ::testing::Values(
+        ModelRotationCase{"ChildNode", R"(<node><node name="arm">R</node></node>)", "node sarm",
+                          "DioramaModel::CreateInstance"},
+        ModelRotationCase{
+            "Keyframe",
+            R"(<node><node name="arm"><animations><animation name="wave"><keyframe time="0.25">R</keyframe></animation></animations></node></node>)",
+            "keyframe at 0.25 of animation swave on node sarm", "DioramaModel::CreateInstance"},
+        ModelRotationCase{"Camera", R"(<node><camera name="eye">R</camera></node>)", "camera seye",
+                          "DioramaModel::CreateCamera"},
+        ModelRotationCase{
+            "BoneAttachment",
+            R"(<node><entity name="body" meshFile="rig.mesh"><boneAttachments><boneAttachment bone="hand">R<light name="torch"/></boneAttachment></boneAttachments></entity></node>)",
+            "bone attachment on bone hand of entity sbody", "MovableObjectOwner::Attach"}),
+    [](const ::testing::TestParamInfo<ModelRotationCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DioramaModelTest, RootRotationOfAModelIsNotAppliedSoItIsNotChecked) {
+    WriteModel("root.model",
+               std::string(R"(<node name="top">)") + ZERO_ROTATION + R"(<light name="bulb"/></node>)");
+    LoadScene(R"(<scene><nodes><node name="s" modelFile="root.model"/></nodes></scene>)");
+    EXPECT_EQ(sceneManager->getSceneNode("s")->getOrientation(), Ogre::Quaternion::IDENTITY);
+}
+
 TEST_F(DioramaModelTest, ReaderKeepsTheFileAsRecordsWithItsOwnDefaults) {
     WriteModel("records.model",
                R"(<anything name="top" modelFile="" modelName="named.model" visibility="hidden">

@@ -244,6 +244,73 @@ TEST_F(DioramaSceneNodesTest, NodesNestedDeeperThanTheBoundAreRefused) {
                        "DioramaScene::LoadNode"});
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Rotations Ogre cannot normalise: it would turn them into NaN and spread it through the subtree.
+
+struct RotationCase {
+    const char* name;
+    const char* xml; // "R" stands for the rotation element
+    const char* rotation;
+    std::string description;
+    const char* source;
+};
+
+class DioramaSceneRotationTest : public orvane_test::SceneLoaderTest,
+                                 public ::testing::WithParamInterface<RotationCase> {};
+
+TEST_P(DioramaSceneRotationTest, RotationWithoutLengthIsRefusedNamingItsOwner) {
+    const RotationCase& rotation = GetParam();
+    orvane_test::MakeSkinnedBoxMesh("skinned.mesh", {"root", "hand"});
+    sceneManager->getRootSceneNode()->createChildSceneNode("Terrain");
+    std::string xml = rotation.xml;
+    xml.replace(xml.find('R'), 1, rotation.rotation);
+    ExpectOgreFailure([&] { LoadText(xml); },
+                      {&typeid(Ogre::InvalidParametersException),
+                       "Invalid rotation specified for " + rotation.description + " cannot be normalised",
+                       rotation.source});
+}
+
+const char* const ZERO = R"(<rotation qw="0" qx="0" qy="0" qz="0"/>)";
+INSTANTIATE_TEST_SUITE_P(
+    Places, DioramaSceneRotationTest,
+    ::testing::Values(
+        RotationCase{"NodeAllZeros",
+                     R"(<scene><nodes><node name="n">R<node name="below"/></node></nodes></scene>)", ZERO,
+                     "node n: 0 0 0 0", "DioramaScene::LoadNode"},
+        // "nan" reads as 0, and too short a quaternion has a length of 0 in single precision.
+        RotationCase{"NodeNan", R"(<scene><nodes><node name="n">R</node></nodes></scene>)",
+                     R"(<rotation qw="nan" qx="0"/>)", "node n: 0 0 0 0", "DioramaScene::LoadNode"},
+        RotationCase{"NodeTooShort", R"(<scene><nodes><node name="n">R</node></nodes></scene>)",
+                     R"(<rotation qw="1e-30" qx="0"/>)", "node n: 1e-30 0 0 0", "DioramaScene::LoadNode"},
+        RotationCase{"RootNode", R"(<scene><nodes>R<node name="n"/></nodes></scene>)", ZERO,
+                     "node Ogre/SceneRoot: 0 0 0 0", "DioramaScene::LoadNodes"},
+        RotationCase{
+            "Keyframe",
+            R"(<scene><nodes><node name="n"><animations><animation name="a" length="1"><keyframe time="0.5">R</keyframe></animation></animations></node></nodes></scene>)",
+            ZERO, "keyframe at 0.5 of animation a on node n: 0 0 0 0",
+            "DioramaScene::LoadNodeAnimationKeyFrame"},
+        RotationCase{"Camera", R"(<scene><camera name="c">R</camera></scene>)", ZERO, "camera c: 0 0 0 0",
+                     "DioramaScene::LoadCamera"},
+        RotationCase{
+            "BoneAttachment",
+            R"(<scene><nodes><node name="n"><entity name="e" meshFile="skinned.mesh"><boneAttachments><boneAttachment bone="hand">R<light name="l"/></boneAttachment></boneAttachments></entity></node></nodes></scene>)",
+            ZERO, "bone attachment on bone hand of entity e: 0 0 0 0", "MovableObjectOwner::Attach"},
+        RotationCase{
+            "BoneTagPoint",
+            R"(<scene><nodes><node name="n"><entity name="e" meshFile="skinned.mesh"><boneAttachments><boneAttachment bone="root">R</boneAttachment></boneAttachments></entity></node></nodes></scene>)",
+            ZERO, "bone attachment on bone root of entity e: 0 0 0 0", "MovableObjectOwner::AttachEmpty"},
+        RotationCase{"Terrain", R"(<scene><terrain>R</terrain></scene>)", ZERO, "terrain: 0 0 0 0",
+                     "DioramaScene::LoadTerrain"}),
+    [](const ::testing::TestParamInfo<RotationCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DioramaSceneNodesTest, RotationsThatAreNoUnitQuaternionsButHaveALengthAreNormalised) {
+    LoadText(R"(<scene><nodes><node name="n"><rotation qw="0" qx="0" qy="3" qz="0"/></node>
+      <node name="m"><rotation axisX="0" axisY="0" axisZ="0" angle="3.14159265"/></node></nodes></scene>)");
+    EXPECT_TRUE(sceneManager->getSceneNode("n")->getOrientation().equals(Ogre::Quaternion(0, 0, 1, 0),
+                                                                         Ogre::Radian(1e-6f)));
+    EXPECT_FALSE(sceneManager->getSceneNode("m")->getOrientation().isNaN());
+}
+
 TEST_F(DioramaSceneNodesTest, TwoNodesOfOneFullNameFailInOgre) {
     EXPECT_THROW(LoadText(R"(<scene><nodes><node name="twin"/><node name="twin"/></nodes></scene>)"),
                  Ogre::ItemIdentityException);
