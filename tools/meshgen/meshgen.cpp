@@ -163,6 +163,9 @@ void writeCylinder(const std::string& folder) {
 void writeFigure(const std::string& folder) {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create("Figure.skeleton", "General", true);
+    // A skeleton frees its bones and animations only when it is unloaded, and one that never loaded is
+    // never unloaded: load the manual skeleton before building it so that removeAll frees it whole.
+    skeleton->load();
     Ogre::Bone* root = skeleton->createBone("Root", 0);
     Ogre::Bone* arm = skeleton->createBone("Arm", 1);
     root->addChild(arm);
