@@ -29,7 +29,8 @@ class Target;
 
 // The library's camera: a G3D camera that carries the problem being solved (search bounds, weighted
 // properties, their targets, the solver and the collision world) and is the solver's evaluator.
-// Must be owned by a std::shared_ptr: searchOptimal hands a shared pointer to itself to the solver.
+// Must be owned by a std::shared_ptr: searchOptimal hands the solver a weak reference to itself (the
+// camera owns the solver, so a strong one back would keep both alive for good).
 // Single-threaded: every evaluation rewrites the view, clipPlanes and the targets' screen data.
 class Camera : public G3D::Camera, public SolverEvaluator {
 public:

@@ -130,8 +130,8 @@ float Camera::evaluateSatisfaction(float threshold) {
 }
 
 float Camera::searchOptimal(float maxTime, float satThreshold) {
-    // The solver keeps the camera as its evaluator, so the camera must be owned by a shared pointer;
-    // shared_from_this throws std::bad_weak_ptr otherwise.
+    // The solver refers to the camera as its evaluator through a weak pointer, which needs a shared
+    // owner; shared_from_this throws std::bad_weak_ptr otherwise.
     std::shared_ptr<Camera> self = std::static_pointer_cast<Camera>(shared_from_this());
     if (!solver) {
         throw std::logic_error("Orvane::Camera::searchOptimal: no solver set");

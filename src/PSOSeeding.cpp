@@ -78,7 +78,7 @@ void PSOSolver::initializeCandidates() {
     if (double(randomFraction) > 0.99) {
         return;
     }
-    const G3D::Array<std::shared_ptr<Property>> properties = evaluator->getProperties();
+    const G3D::Array<std::shared_ptr<Property>> properties = liveEvaluator()->getProperties();
     double seedingWeight = 0.0;
     for (const auto& property : properties) {
         if (isSeeded(*property)) {
@@ -152,9 +152,9 @@ int PSOSolver::assignSizeCandidatesToInterval(int n, int start, std::shared_ptr<
     if (double(s0) < 0.0001) {
         s0 = 0.0001f;
     }
-    const G3D::Vector2 fovyBounds = evaluator->getFOVYBounds();
+    const G3D::Vector2 fovyBounds = liveEvaluator()->getFOVYBounds();
     const float fovy = (fovyBounds.x + fovyBounds.y) * 0.5f;
-    const float aspect = evaluator->getAspectRatio();
+    const float aspect = liveEvaluator()->getAspectRatio();
 
     // The angle of view along the measured extent: a height fills the vertical field of view, a
     // width the horizontal one; an area is taken as a disc seen through the mean of the two.
@@ -189,7 +189,7 @@ int PSOSolver::assignSizeCandidatesToInterval(int n, int start, std::shared_ptr<
     if (n <= 0) {
         return 0;
     }
-    const G3D::AABox bounds = evaluator->getPositionBounds();
+    const G3D::AABox bounds = liveEvaluator()->getPositionBounds();
     const G3D::Vector3 c = sphere.center;
     // Distances where satisfaction is higher are drawn more often.
     return placeSampled(candidates, n, start, bounds, [&](G3D::Vector3& position) {
@@ -218,7 +218,7 @@ int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shar
     const float a1 = p1.x, y1 = p1.y;
     const G3D::CoordinateFrame& frame = property->targets[0]->frame;
     const G3D::Vector3 t = frame.translation;
-    const G3D::AABox bounds = evaluator->getPositionBounds();
+    const G3D::AABox bounds = liveEvaluator()->getPositionBounds();
 
     float dmin, dmax;
     if (contains(bounds, t)) {

@@ -17,11 +17,12 @@ void PSOSolver::initSolverParameters(float maxTime) {
     w = wInit;
     decayTime = maxTime * 0.85f;
     decaySlope = (wInit - wEnd) / decayTime;
-    if (!evaluator) {
+    const std::shared_ptr<SolverEvaluator> problem = evaluator.lock();
+    if (!problem) {
         return;
     }
-    const G3D::AABox position = evaluator->getPositionBounds(), lookAt = evaluator->getLookAtBounds();
-    const G3D::Vector2 roll = evaluator->getRollBounds(), fovy = evaluator->getFOVYBounds();
+    const G3D::AABox position = problem->getPositionBounds(), lookAt = problem->getLookAtBounds();
+    const G3D::Vector2 roll = problem->getRollBounds(), fovy = problem->getFOVYBounds();
     const float extents[8] = {position.high().x - position.low().x, position.high().y - position.low().y,
                               position.high().z - position.low().z, lookAt.high().x - lookAt.low().x,
                               lookAt.high().y - lookAt.low().y,     lookAt.high().z - lookAt.low().z,

@@ -11,8 +11,16 @@ Solver::Solver() {
     rng.seed();
 }
 
+std::shared_ptr<SolverEvaluator> Solver::liveEvaluator() const {
+    std::shared_ptr<SolverEvaluator> live = evaluator.lock();
+    if (!live) {
+        throw std::logic_error("Orvane::Solver: no evaluator set");
+    }
+    return live;
+}
+
 bool Solver::inSearchSpace(int i) {
-    return evaluator->inSearchSpace(candidates[i].position);
+    return liveEvaluator()->inSearchSpace(candidates[i].position);
 }
 
 float Solver::evaluate(int i) {
@@ -21,14 +29,15 @@ float Solver::evaluate(int i) {
     }
     // −20 lies below any reachable remaining weight, so the evaluation is never cut short and all
     // values of a search are comparable.
-    return evaluator->evaluateSatisfaction(candidates[i].position, -20.0f);
+    return liveEvaluator()->evaluateSatisfaction(candidates[i].position, -20.0f);
 }
 
 void Solver::initializeCandidates() {
+    const std::shared_ptr<SolverEvaluator> problem = liveEvaluator();
     candidates.resize(numCandidates);
     for (int i = 0; i < numCandidates; ++i) {
         Candidate& c = candidates[i];
-        evaluator->randomCandidate(c.position, &rng);
+        problem->randomCandidate(c.position, &rng);
         for (int k = 0; k < 8; ++k) {
             c.bestPosition[k] = c.position[k];
             c.velocity[k] = 0.0f;
@@ -39,7 +48,9 @@ void Solver::initializeCandidates() {
 
 Candidate Solver::searchOptimal(float maxTime, float satThreshold, float maxSatisfaction) {
     // Without an evaluator or a population there is nothing to search and no candidate to return.
-    if (!evaluator) {
+    // The lock keeps the evaluator alive to the end of the search, whoever else lets go of it.
+    const std::shared_ptr<SolverEvaluator> searched = evaluator.lock();
+    if (!searched) {
         throw std::logic_error("Orvane::Solver::searchOptimal: no evaluator set");
     }
     if (numCandidates < 1) {

@@ -34,7 +34,10 @@ public:
     int bestIteration = 0; // iteration in which the global best last changed or improved
     int numValid = 0;      // evaluations of the last search with satisfaction ≥ 0
     int numPruned = 0;     // evaluations of the last search cut off (−1)
-    std::shared_ptr<SolverEvaluator> evaluator;
+    // The problem being optimised; the library camera sets itself before each search. Held weakly:
+    // the camera owns its solver, so a shared reference back would keep camera, solver and the
+    // camera's collision world alive for good. Whoever sets it keeps it alive (lock() reads it).
+    std::weak_ptr<SolverEvaluator> evaluator;
     Stopwatch stopwatch;      // processor-time mode; the search timer is "Orvane_solver_search"
     int numCandidates = 0;    // set by the concrete solver's setSolverParameters (at least 1)
     float elapsedTime = 0.0f; // milliseconds of processor time of the search, as last measured
@@ -49,7 +52,7 @@ public:
     // evaluation, so a search overruns it by at most one evaluation), satThreshold the goal as a
     // fraction of maxSatisfaction. Returns a copy of the candidate holding the global best (its
     // bestPosition and bestSatisfaction); bestSatisfaction stays −1 when no evaluation exceeded −1.
-    // Needs an evaluator and numCandidates ≥ 1: throws std::logic_error otherwise.
+    // Needs a live evaluator and numCandidates ≥ 1: throws std::logic_error otherwise.
     virtual Candidate searchOptimal(float maxTime, float satThreshold, float maxSatisfaction);
     // The method's parameters; the layout is the concrete solver's.
     virtual void setSolverParameters(float* parameters) = 0;
@@ -69,6 +72,10 @@ public:
     virtual void initializeCandidates();
 
 protected:
+    // The evaluator, which must still be alive: throws std::logic_error once it has expired or when
+    // none was set.
+    std::shared_ptr<SolverEvaluator> liveEvaluator() const;
+
     ~Solver() = default;
     Solver(const Solver&) = default;
     Solver& operator=(const Solver&) = default;

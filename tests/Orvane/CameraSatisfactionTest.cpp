@@ -272,11 +272,10 @@ TEST_F(CameraSatisfaction, SearchReturnsTheRawBestSatisfactionAndShowsItsView) {
     camera->solver = solver;
 
     EXPECT_FLOAT_EQ(camera->searchOptimal(2.0f, 1.0f), 3.2f); // 0.8 of a total weight of 4
-    EXPECT_EQ(solver->evaluator.get(), static_cast<Orvane::SolverEvaluator*>(camera.get()));
+    EXPECT_EQ(solver->evaluator.lock().get(), static_cast<Orvane::SolverEvaluator*>(camera.get()));
     const Orvane::Candidate& best = solver->candidates[solver->bestIndex];
     EXPECT_EQ(camera->position(),
               G3D::Vector3(best.bestPosition[0], best.bestPosition[1], best.bestPosition[2]));
-    solver->evaluator.reset();
 }
 
 TEST_F(CameraSatisfaction, TargetsTakeTheirBoxesFromTheCollisionWorld) {

@@ -1,14 +1,18 @@
 #include "Camera.h"
 
+#include "CollisionWorld.h"
 #include "FakeClock.h"
 #include "MersenneTwister.h"
 #include "PSOSolver.h"
+#include "Property.h"
+#include "PropertyTestDoubles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 using G3D::AABox;
@@ -179,7 +183,7 @@ TEST(Camera, SearchNeedsASharedOwner) {
     std::unique_ptr<Camera> plain(new Camera());
     plain->solver = onStack.solver;
     EXPECT_THROW(plain->searchOptimal(10.0f, 0.5f), std::bad_weak_ptr);
-    EXPECT_FALSE(onStack.solver->evaluator); // nothing happened before the failure
+    EXPECT_TRUE(onStack.solver->evaluator.expired()); // nothing happened before the failure
 }
 
 TEST(Camera, SearchWithoutPropertiesEndsAtTheFirstEvaluationAndShowsItsView) {
@@ -193,9 +197,67 @@ TEST(Camera, SearchWithoutPropertiesEndsAtTheFirstEvaluationAndShowsItsView) {
     // No properties: total weight 0, every in-space view scores 0, and the goal 0.5 × 0 is reached at
     // once.
     EXPECT_EQ(camera->searchOptimal(100.0f, 0.5f), 0.0f);
-    EXPECT_EQ(solver->evaluator.get(), static_cast<Orvane::SolverEvaluator*>(camera.get()));
+    EXPECT_EQ(solver->evaluator.lock().get(), static_cast<Orvane::SolverEvaluator*>(camera.get()));
     EXPECT_EQ(solver->stopReason, Orvane::Solver::STOP_GOAL_REACHED);
     const float* best = solver->candidates[solver->bestIndex].bestPosition;
     EXPECT_EQ(camera->position(), Vector3(best[0], best[1], best[2]));
-    solver->evaluator.reset(); // camera and solver keep each other alive otherwise
 }
+
+// A property whose measure fails, as an evaluator may: the exception passes out of the search.
+class FailingProperty final : public Orvane::Property {
+public:
+    FailingProperty() : Property(Orvane::INSCREEN_PROPERTY, 3.0f) {
+        const float x[2] = {0, 1}, y[2] = {0, 1};
+        setSatFunc(1.0f, x, y, 2);
+        targets.append(std::make_shared<OrvaneTest::StubTarget>("t")); // always in view
+    }
+    float value(Camera*) override { throw std::runtime_error("measure failed"); }
+};
+
+struct ReleaseCase {
+    const char* name;
+    bool evaluationThrows;
+};
+
+class CameraRelease : public testing::TestWithParam<ReleaseCase> {};
+
+// Camera, solver and collision world are linked the way the program links them; once the last outside
+// owner lets go of the camera, it and its world are freed, and a solver kept on its own no longer
+// searches for it.
+TEST_P(CameraRelease, CameraAndWorldAreFreedOnceTheirOwnerLetsGo) {
+    orvane_test::FakeClock clock;
+    auto camera = std::make_shared<Camera>();
+    bound(*camera);
+    auto solver = std::make_shared<Orvane::PSOSolver>();
+    float params[6] = {10, 2, 2, 0.9f, 0.4f, 1.0f};
+    solver->setSolverParameters(params);
+    camera->solver = solver;
+    camera->collisionWorld = std::make_shared<Orvane::CollisionWorld>();
+    if (GetParam().evaluationThrows) {
+        camera->setProperties(
+            G3D::Array<std::shared_ptr<Orvane::Property>>{std::make_shared<FailingProperty>()});
+        EXPECT_THROW(camera->searchOptimal(100.0f, 0.5f), std::runtime_error);
+    } else {
+        camera->searchOptimal(100.0f, 0.5f);
+    }
+    EXPECT_EQ(solver->evaluator.lock().get(), static_cast<Orvane::SolverEvaluator*>(camera.get()));
+
+    const std::weak_ptr<Camera> cameraAlive = camera;
+    const std::weak_ptr<Orvane::CollisionWorld> worldAlive = camera->collisionWorld;
+    camera.reset();
+    EXPECT_TRUE(cameraAlive.expired());
+    EXPECT_TRUE(worldAlive.expired());
+    try {
+        solver->searchOptimal(100.0f, 0.5f, 1.0f);
+        FAIL() << "searched for a camera that is gone";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Orvane::Solver::searchOptimal: no evaluator set");
+    }
+    const std::weak_ptr<Orvane::PSOSolver> solverAlive = solver;
+    solver.reset();
+    EXPECT_TRUE(solverAlive.expired());
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, CameraRelease,
+                         testing::Values(ReleaseCase{"Completed", false}, ReleaseCase{"Failed", true}),
+                         [](const testing::TestParamInfo<ReleaseCase>& tc) { return tc.param.name; });

@@ -284,7 +284,7 @@ TEST(Solver, ConstructionSetsTheDefaults) {
     EXPECT_EQ(solver.maxIterations, 1000000);
     EXPECT_EQ(solver.numCandidates, 0);
     EXPECT_EQ(solver.stopwatch.mode, STOPWATCH_CPU_TIME);
-    EXPECT_FALSE(solver.evaluator);
+    EXPECT_TRUE(solver.evaluator.expired());
     EXPECT_EQ(solver.candidates.size(), 0);
 }
 
@@ -296,7 +296,8 @@ TEST(Solver, SearchWithoutEvaluatorOrPopulationFailsCleanly) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "Orvane::Solver::searchOptimal: no evaluator set");
     }
-    solver.evaluator = std::make_shared<AnalyticEvaluator>();
+    const auto evaluator = std::make_shared<AnalyticEvaluator>(); // the solver only refers to it
+    solver.evaluator = evaluator;
     try {
         solver.searchOptimal(10.0f, 0.5f, 1.0f);
         FAIL() << "no exception";
