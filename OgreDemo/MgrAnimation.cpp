@@ -26,13 +26,17 @@ AnimationGroup* MgrAnimation::GetAnimationGroup(const std::string& name) {
 }
 
 void MgrAnimation::Reset() {
+    Reset(mScene);
+}
+
+void MgrAnimation::Reset(Ogre::SceneManager* scene) {
     std::vector<std::string> names;
     for (const auto& entry : *ANIMATION_GROUPS)
         names.push_back(entry.first);
     for (const std::string& name : names)
         DeleteGroup(name);
-    mScene->destroyAllAnimations();
-    mScene->destroyAllAnimationStates();
+    scene->destroyAllAnimations();
+    scene->destroyAllAnimationStates();
 }
 
 void MgrAnimation::DeleteGroup(const std::string& name) {

@@ -34,6 +34,9 @@ public:
     static AnimationGroup* GetAnimationGroup(const std::string& name);
     // Deletes every group, then every animation and animation state of mScene (Init must have run).
     static void Reset();
+    // Deletes every group, then every animation and animation state of `scene`: for a caller that
+    // knows the scene manager it takes down, which need not be the last one set up.
+    static void Reset(Ogre::SceneManager* scene);
     static void DeleteGroup(const std::string& name);
     static void Update(long elapsedMilliseconds);
     static void Play(const std::string& name);

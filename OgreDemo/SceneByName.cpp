@@ -30,7 +30,7 @@ void loadScene(Ogre::SceneManager* sceneManager, std::string sceneName, Ogre::Re
         Ogre::SceneNode* previous = sceneManager->getSceneNode("scene");
         MgrCollisionRemove(world, previous);
         MgrLoaderRemove(previous);
-        MgrAnimation::Reset();
+        MgrAnimation::Reset(sceneManager);
     }
     Ogre::SceneNode* sceneNode = sceneManager->getRootSceneNode()->createChildSceneNode(
         "scene", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);

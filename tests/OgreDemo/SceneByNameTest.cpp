@@ -32,12 +32,13 @@ class SceneByNameTest : public orvane_test::HeadlessOgreTest {
 protected:
     void SetUp() override {
         HeadlessOgreTest::SetUp();
+        // The padding in force when a mesh is made goes into its bounds.
+        Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(0.01f);
         orvane_test::MakeBoxMesh("unitbox.mesh", Ogre::Vector3(0.5f, 0.5f, 0.5f));
         camera = sceneManager->createCamera("PlayerCam");
         world = std::make_shared<Orvane::CollisionWorld>();
         ASSERT_EQ(getcwd(previousDirectory, sizeof previousDirectory), previousDirectory);
         ASSERT_EQ(chdir(files.Path().c_str()), 0);
-        Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(0.01f);
         MgrAnimation::Init(sceneManager); // so that TearDown's Reset has this scene even when a load failed
     }
 
@@ -166,6 +167,24 @@ TEST_F(SceneByNameTest, SecondLoadTakesThePreviousSceneDown) {
     EXPECT_TRUE(sceneManager->hasEntity("new"));
     EXPECT_EQ(world->getObjectsNumber(), 1);
     EXPECT_TRUE(MgrAnimation::HasAnimationGroup("animations"));
+}
+
+// The animation manager remembers the scene manager of the last scene set up, which need not be the one
+// loaded again: the second load takes down the animations of its own scene manager and no other's.
+TEST_F(SceneByNameTest, SecondLoadResetsTheAnimationsOfItsOwnSceneManager) {
+    files.WriteFile("slide.scene",
+                    sceneWith("<node name=\"mover\"><animations><animation name=\"slide\" length=\"2\">"
+                              "<keyframe time=\"0\"/></animation></animations></node>"));
+    load("slide.scene");
+    Ogre::SceneManager* other = orvane_test::HeadlessOgre::Instance().CreateSceneManager();
+    other->createAnimation("keep", 1);
+    setupAnimations(other);
+
+    load("slide.scene");
+    EXPECT_TRUE(sceneManager->hasAnimation("slide"));
+    EXPECT_TRUE(other->hasAnimation("keep"));
+    EXPECT_EQ(MgrAnimation::mScene, sceneManager);
+    orvane_test::HeadlessOgre::Instance().DestroySceneManager(other);
 }
 
 TEST_F(SceneByNameTest, MissingSceneFilePassesTheLoadersException) {
