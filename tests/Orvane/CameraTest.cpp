@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -218,6 +219,10 @@ struct ReleaseCase {
     const char* name;
     bool evaluationThrows;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraRelease : public testing::TestWithParam<ReleaseCase> {};
 
