@@ -255,10 +255,9 @@ public:
 };
 
 TEST(TestAppSetup, BringsUpWindowCameraSceneManagerAndOverlays) {
-    // The application brings up Ogre itself, and Ogre allows one root per process; other fixtures may hold
-    // theirs. CTest runs every test in a process of its own, where this one always runs.
-    if (Ogre::Root::getSingletonPtr())
-        GTEST_SKIP() << "another fixture's Ogre root exists in this process; run this test alone";
+    // The application brings up Ogre itself, and Ogre allows one root per process: the windowed fixture's
+    // root, the only other one in this program, steps aside (the next test that needs it brings it up again).
+    WindowedOgre::shutdown();
     // The frame listener finds the problem file and writes its log through the bundle's globals, which
     // follow the test program's location; point them at the built bundle and a scratch folder, and keep
     // the working directory that the listener changes.

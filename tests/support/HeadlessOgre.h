@@ -12,9 +12,9 @@
 //         ...
 //     }
 // Each test gets a fresh scene manager. At the end of each test the fixture removes every mesh and
-// skeleton, destroys every resource group other than Ogre's built-in ones and removes the resource
-// locations the test added to the default group. Materials a test creates stay: give them names of
-// their own.
+// skeleton, destroys every resource group other than Ogre's built-in ones, removes the resource
+// locations the test added to the default group and puts the mesh bounds padding back to Ogre's
+// default. Materials a test creates stay: give them names of their own.
 //
 // What needs a render system (render textures, capabilities, shaders) is out of reach here.
 
@@ -53,9 +53,10 @@ public:
     void DestroySceneManager(Ogre::SceneManager* sceneManager) { root->destroySceneManager(sceneManager); }
 
     // Puts the resource system back to what a fresh root has: no meshes, no skeletons, only the
-    // built-in groups, no locations in the default group.
+    // built-in groups, no locations in the default group, Ogre's default padding of mesh bounds.
     static void ResetResources() {
         Ogre::MeshManager::getSingleton().removeAll();
+        Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(0.01f);
         Ogre::SkeletonManager::getSingleton().removeAll();
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         for (const Ogre::String& group : groups.getResourceGroups()) {

@@ -7,13 +7,19 @@
 //
 // One per process: WindowedOgre::get() creates it on first use; shutdown() ends it for a test that needs to
 // bring up Ogre its own way (Ogre allows one root at a time). It ends at the latest when the test program's
-// tests are over, before static destruction: the plug-ins' own statics are gone by then.
-// Another fixture's root in the same process (HeadlessOgre's) makes get() throw; CTest runs every test in a
-// process of its own, so this only matters when a test program is run whole. Needs OGRE_PLUGIN_DIR and
+// tests are over, before static destruction: the plug-ins' own statics are gone by then. After every test
+// the overlays are put back as their scripts made them (captions, overlays and elements shown or hidden),
+// since the frame listeners under test change them.
+// Another fixture's root in the same process (HeadlessOgre's) makes get() throw: the test files that include
+// this header build into a test program of their own (tests/CMakeLists.txt). Needs OGRE_PLUGIN_DIR and
 // ORVANE_SOURCE_DIR.
 
 #include <OgreCamera.h>
 #include <OgreLogManager.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
 #include <OgreOverlaySystem.h>
 #include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
@@ -28,6 +34,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 class WindowedOgre {
 public:
@@ -60,6 +68,16 @@ public:
 
     // Renders one frame into the window (frame listeners run).
     void renderFrame() { root->renderOneFrame(); }
+
+    // Puts the overlays back as they were when the scripts had been read.
+    void restoreOverlays() {
+        for (const auto& shown : overlaysShown)
+            shown.second ? shown.first->show() : shown.first->hide();
+        for (const ElementState& element : elements) {
+            element.element->setCaption(element.caption);
+            element.visible ? element.element->show() : element.element->hide();
+        }
+    }
 
     ~WindowedOgre() {
         if (sceneMgr && overlaySystem)
@@ -99,6 +117,31 @@ private:
         groups.addResourceLocation(std::string(ORVANE_SOURCE_DIR) + "/assets/media", "FileSystem", "General");
         groups.addResourceLocation("/usr/share/fonts/truetype/dejavu", "FileSystem", "General");
         groups.initialiseAllResourceGroups();
+        recordOverlays();
+    }
+
+    struct ElementState {
+        Ogre::OverlayElement* element;
+        Ogre::DisplayString caption;
+        bool visible;
+    };
+
+    void recordOverlays() {
+        auto overlays = Ogre::OverlayManager::getSingleton().getOverlayIterator();
+        while (overlays.hasMoreElements()) {
+            Ogre::Overlay* overlay = overlays.getNext();
+            overlaysShown.emplace_back(overlay, overlay->isVisible());
+            for (Ogre::OverlayContainer* container : overlay->get2DElements())
+                recordElement(container);
+        }
+    }
+
+    void recordElement(Ogre::OverlayElement* element) {
+        elements.push_back({element, element->getCaption(), element->isVisible()});
+        if (!element->isContainer())
+            return;
+        for (const auto& child : static_cast<Ogre::OverlayContainer*>(element)->getChildren())
+            recordElement(child.second);
     }
 
     static std::unique_ptr<WindowedOgre>& slot() {
@@ -107,6 +150,8 @@ private:
     }
 
     Ogre::LogManager* logManager = nullptr;
+    std::vector<std::pair<Ogre::Overlay*, bool>> overlaysShown;
+    std::vector<ElementState> elements;
 };
 
 class WindowedOgreEnvironment : public ::testing::Environment {
@@ -116,3 +161,14 @@ public:
 
 inline ::testing::Environment* const windowedOgreEnvironment =
     ::testing::AddGlobalTestEnvironment(new WindowedOgreEnvironment());
+
+class WindowedOgreOverlayReset : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (WindowedOgre::running())
+            WindowedOgre::get().restoreOverlays();
+    }
+};
+
+inline const bool windowedOgreOverlayReset =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new WindowedOgreOverlayReset()), true);
