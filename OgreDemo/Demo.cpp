@@ -126,8 +126,16 @@ TestApp::TestApp(_ExperimentParams runParams, const std::string& bundleFolder)
 TestApp::~TestApp() {}
 
 bool TestApp::configure() {
-    // A missing or unusable "ogre.cfg" shows up as Ogre's exception from the window creation below.
-    (void)root->restoreConfig();
+    // No dialog is ever shown. Without a render system the window creation below would fail with Ogre's
+    // "no render system has been selected." alone, whatever the cause: say which.
+    if (!root->restoreConfig() && !root->getRenderSystem()) {
+        const std::string reason =
+            noRenderSystemReason(root, resourcePath + "plugins.cfg", configPath + "ogre.cfg");
+        if (!reason.empty())
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                        "Cannot initialise - no render system has been selected: " + reason,
+                        "TestApp::configure");
+    }
     window = root->initialise(true, "OGRE Render Window");
     return true;
 }

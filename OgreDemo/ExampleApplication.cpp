@@ -8,6 +8,7 @@
 #include <OgreConfigFile.h>
 #include <OgreLogManager.h>
 #include <OgreOverlaySystem.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -16,6 +17,8 @@
 #include <OgreViewport.h>
 
 #include <dlfcn.h>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -48,6 +51,39 @@ std::vector<void*> pinPlugins(const std::string& pluginsFile) {
 }
 
 } // namespace
+
+std::string noRenderSystemReason(Ogre::Root* root, const std::string& pluginsFile,
+                                 const std::string& configFile) {
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    std::error_code unknown;
+    if (root->getAvailableRenderers().empty())
+        return std::filesystem::exists(pluginsFile, unknown) ? quoted(pluginsFile) + " loads no render system"
+                                                             : quoted(pluginsFile) + " does not exist";
+    if (!std::filesystem::exists(configFile, unknown))
+        return quoted(configFile) + " does not exist";
+    Ogre::ConfigFile config;
+    try {
+        // As Root::restoreConfig reads it.
+        config.load(configFile, "\t:=", false);
+    } catch (const Ogre::Exception& e) {
+        return quoted(configFile) + " cannot be read: " + e.getDescription();
+    }
+    const std::string name = config.getSetting("Render System");
+    if (name.empty())
+        return quoted(configFile) + " names no render system (a line \"Render System=<name>\")";
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(name);
+    if (!renderSystem) {
+        std::string available;
+        for (const Ogre::RenderSystem* candidate : root->getAvailableRenderers())
+            available += (available.empty() ? "" : ", ") + quoted(candidate->getName());
+        return quoted(configFile) + " names the render system " + quoted(name) + ", which no plug-in of " +
+               quoted(pluginsFile) + " provides (they provide " + available + ")";
+    }
+    const std::string refused = renderSystem->validateConfigOptions();
+    if (!refused.empty())
+        return "the options of " + quoted(name) + " in " + quoted(configFile) + " are refused: " + refused;
+    return std::string();
+}
 
 std::string resolveResourceLocation(const std::string& bundle, const std::string& location) {
     if (!location.empty() && location[0] == '/')

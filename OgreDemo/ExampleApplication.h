@@ -67,6 +67,13 @@ protected:
     std::vector<void*> pluginPins; // plug-in libraries held until the root is gone
 };
 
+// Why `root` has no render system after restoring the saved configuration `configFile` with the plug-ins
+// of `pluginsFile`: which of the two files is missing, that the plug-ins hold no render system, that
+// "ogre.cfg" names none, the render system it names that no plug-in provides, or the options the render
+// system refuses. Empty when none of these is the cause.
+std::string noRenderSystemReason(Ogre::Root* root, const std::string& pluginsFile,
+                                 const std::string& configFile);
+
 // The resource location of a "resources.cfg" setting: `location` unchanged when it begins with "/", else
 // bundle + "/" + location (so "media", "./media" and "../media" all hang below the bundle folder).
 std::string resolveResourceLocation(const std::string& bundle, const std::string& location);

@@ -199,9 +199,10 @@ ProgramRun runProgram(const fs::path& bundle, const std::string& environment) {
 
 struct DamageCase {
     std::string name;
-    std::string removed;     // file of the Resources folder, or empty
+    std::string file;        // file of the Resources folder, or empty
+    std::string content;     // what the file then holds; "-" removes it
     std::string environment; // command prefix, such as "env -u DISPLAY"
-    std::string description;
+    std::string description; // "$R" stands for the Resources folder
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -215,15 +216,17 @@ TEST_P(DamagedBundleTest, EndsTheRunWithOgresMessageAndStatusOne) {
     TempFolder folder;
     const fs::path bundle = folder.path / "OrvaneOgreDemo.app";
     fs::copy(builtBundle, bundle, fs::copy_options::recursive);
-    if (!GetParam().removed.empty())
-        fs::remove(bundle / "Contents/Resources" / GetParam().removed);
+    const fs::path file = bundle / "Contents/Resources" / GetParam().file;
+    if (GetParam().content == "-")
+        fs::remove(file);
+    else if (!GetParam().file.empty())
+        std::ofstream(file) << GetParam().content;
 
     const ProgramRun run = runProgram(bundle, GetParam().environment);
 
     EXPECT_EQ(run.status, 1);
     std::string description = GetParam().description;
-    const std::string::size_type at = description.find("$R");
-    if (at != std::string::npos)
+    for (std::string::size_type at; (at = description.find("$R")) != std::string::npos;)
         description.replace(at, 2, (bundle / "Contents/Resources/").string());
     EXPECT_EQ(run.err.rfind("An exception has occured: " + description, 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -232,14 +235,28 @@ TEST_P(DamagedBundleTest, EndsTheRunWithOgresMessageAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedBundleTest,
     ::testing::Values(
-        DamageCase{"OgreCfg", "ogre.cfg", "",
-                   "InvalidStateException: Cannot initialise - no render system has been selected."},
-        DamageCase{"PluginsCfg", "plugins.cfg", "",
-                   "InvalidStateException: Cannot initialise - no render system has been selected."},
-        DamageCase{"ResourcesCfg", "resources.cfg", "",
+        DamageCase{"NoOgreCfg", "ogre.cfg", "-", "",
+                   "InvalidStateException: Cannot initialise - no render system has been selected: "
+                   "\"$Rogre.cfg\" does not exist in TestApp::configure"},
+        DamageCase{
+            "EmptyOgreCfg", "ogre.cfg", "", "",
+            "InvalidStateException: Cannot initialise - no render system has been selected: "
+            "\"$Rogre.cfg\" names no render system (a line \"Render System=<name>\") in TestApp::configure"},
+        DamageCase{
+            "UnknownRenderSystem", "ogre.cfg", "Render System=Vulkan Rendering Subsystem\n", "",
+            "InvalidStateException: Cannot initialise - no render system has been selected: "
+            "\"$Rogre.cfg\" names the render system \"Vulkan Rendering Subsystem\", which no plug-in of "
+            "\"$Rplugins.cfg\" provides (they provide \"OpenGL Rendering Subsystem\") in TestApp::configure"},
+        DamageCase{"NoPluginsCfg", "plugins.cfg", "-", "",
+                   "InvalidStateException: Cannot initialise - no render system has been selected: "
+                   "\"$Rplugins.cfg\" does not exist in TestApp::configure"},
+        DamageCase{"EmptyPluginsCfg", "plugins.cfg", "", "",
+                   "InvalidStateException: Cannot initialise - no render system has been selected: "
+                   "\"$Rplugins.cfg\" loads no render system in TestApp::configure"},
+        DamageCase{"NoResourcesCfg", "resources.cfg", "-", "",
                    "FileNotFoundException: Cannot open file: $Rresources.cfg"},
         // The render-system plug-in fails inside Root's constructor; its exception must still be reported.
-        DamageCase{"NoXDisplay", "", "env -u DISPLAY", "RenderingAPIException: Couldn`t open X display"}),
+        DamageCase{"NoXDisplay", "", "", "env -u DISPLAY", "RenderingAPIException: Couldn`t open X display"}),
     [](const ::testing::TestParamInfo<DamageCase>& tc) { return tc.param.name; });
 
 // ---- the whole set-up, on the built bundle

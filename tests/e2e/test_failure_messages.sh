@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up failures say what is wrong: a scene file that TinyXML cannot read gets TinyXML's reason (and its
-# row and column when it knows them).
+# row and column when it knows them); a run without a render system says which configuration file is missing
+# or which render system is unknown.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 BUILD=$1
@@ -31,4 +32,13 @@ expect_message "binary scene" "printf '\\x89PNG\\r\\n\\x1a\\n\\x00\\x00' >binary
 expect_message "truncated scene" "printf '<scene formatVersion=\"1.0\">\\n  <nodes>\\n    <node name=\"a\">\\n      <posi' >cut.scene" \
     "$SCENE_FAILURE cut.scene (Failed to read Element name at row 4, column 8) in DioramaScene::Load" \
     -scene cut.scene
+NO_RENDER_SYSTEM="An exception has occured: InvalidStateException: Cannot initialise - no render system has been selected:"
+R='$B/Contents/Resources'
+expect_message "missing ogre.cfg" "rm ogre.cfg" "$NO_RENDER_SYSTEM \"$R/ogre.cfg\" does not exist in TestApp::configure"
+expect_message "empty ogre.cfg" ": >ogre.cfg" \
+    "$NO_RENDER_SYSTEM \"$R/ogre.cfg\" names no render system (a line \"Render System=<name>\") in TestApp::configure"
+expect_message "unknown render system" "sed -i 's/^Render System=.*/Render System=Vulkan Rendering Subsystem/' ogre.cfg" \
+    "$NO_RENDER_SYSTEM \"$R/ogre.cfg\" names the render system \"Vulkan Rendering Subsystem\", which no plug-in of \"$R/plugins.cfg\" provides (they provide \"OpenGL Rendering Subsystem\") in TestApp::configure"
+expect_message "missing plugins.cfg" "rm plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plugins.cfg\" does not exist in TestApp::configure"
+expect_message "empty plugins.cfg" ": >plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plugins.cfg\" loads no render system in TestApp::configure"
 echo "e2e: failure messages test passed"
