@@ -497,8 +497,10 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
 
     Ogre::SceneNode* node = nodeToUse;
     if (!node) {
-        const String nodeName = namePrefix + nodeParameters.name;
-        node = CreateChildSceneNode(parent, nodeName);
+        // An unnamed node would be named by the prefix alone, which the instance's own node (or an unnamed
+        // sibling) holds already; it gets a name of its own after the prefix instead.
+        const String nodeName = nodeParameters.name.empty() ? String() : namePrefix + nodeParameters.name;
+        node = CreateChildSceneNode(parent, nodeName, namePrefix);
         if (callback)
             callback->StartedCreatingNode(this, node);
     }

@@ -73,7 +73,8 @@ public:
     // read as a node, whatever its name.
     void Load(const String& fileName, const String& resourceGroupName);
 
-    // Makes one instance: everything created is named `namePrefix` + its name in the file. A null parent
+    // Makes one instance: everything created is named `namePrefix` + its name in the file, except a node
+    // without a name, which is named `namePrefix` + "Unnamed_" + a number no node has. A null parent
     // means the root scene node; with `nodeToUse` the model's root content goes into that node instead of a
     // new one. `scene` gives nested models (a node naming a model file); without it they are skipped.
     // Returns the node that holds the instance's root. A model that names itself through its nested

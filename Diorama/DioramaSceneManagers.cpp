@@ -27,14 +27,15 @@ Ogre::SceneManager* CreateSceneManager(unsigned int sceneTypeMask, const Ogre::S
     return Ogre::Root::getSingleton().createSceneManager(SceneManagerTypeName(sceneTypeMask), instanceName);
 }
 
-Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name) {
+Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name,
+                                      const Ogre::String& unnamedPrefix) {
     if (!name.empty())
         return parent->createChildSceneNode(name);
     static Ogre::NameGenerator unnamedNodes("Unnamed_");
     Ogre::SceneManager* sceneManager = parent->getCreator();
-    Ogre::String generated = unnamedNodes.generate();
+    Ogre::String generated = unnamedPrefix + unnamedNodes.generate();
     while (sceneManager->hasSceneNode(generated))
-        generated = unnamedNodes.generate();
+        generated = unnamedPrefix + unnamedNodes.generate();
     return parent->createChildSceneNode(generated);
 }
 

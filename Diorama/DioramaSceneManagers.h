@@ -22,10 +22,11 @@ Ogre::String SceneManagerTypeName(unsigned int sceneTypeMask);
 Ogre::SceneManager* CreateSceneManager(unsigned int sceneTypeMask, const Ogre::String& instanceName);
 
 // A child of `parent` at the origin with identity orientation, named `name`, or, for an empty name, with
-// a name the scene manager does not hold yet ("Unnamed_" and a number). Ogre 1.7 named unnamed nodes that
-// way; Ogre 1.12 leaves them empty, and the loader builds the names of unnamed objects and of model
-// instances from node names, which must therefore differ from node to node.
-Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name);
+// a name the scene manager does not hold yet (`unnamedPrefix`, "Unnamed_" and a number). Ogre 1.7 named
+// unnamed nodes that way; Ogre 1.12 leaves them empty, and the loader builds the names of unnamed objects
+// and of model instances from node names, which must therefore differ from node to node.
+Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name,
+                                      const Ogre::String& unnamedPrefix = Ogre::BLANKSTRING);
 
 // Ogre's MeshManager::load as Ogre 1.7 did it, where resource names were unique across groups: a mesh of
 // that name that some group already holds is the one loaded and returned; only a mesh that no group holds

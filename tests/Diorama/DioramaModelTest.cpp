@@ -103,6 +103,26 @@ TEST_F(DioramaModelTest, ModelInstantiatedTwiceUnderDifferentPrefixesGivesDistin
         Ogre::Vector3::NEGATIVE_UNIT_Z));
 }
 
+TEST_F(DioramaModelTest, UnnamedNodesOfAModelGetNamesOfTheirOwnInEveryInstance) {
+    // Each would otherwise be named by the prefix alone, which the scene's node holds already.
+    WriteModel("house.model",
+               R"(<node><node><light name="lamp"/></node><node name="roof"><node/></node></node>)");
+    LoadScene(R"(<scene><nodes><node name="house" modelFile="house.model"/>
+      <node name="shed" modelFile="house.model"/></nodes></scene>)");
+
+    for (const std::string prefix : {"house", "shed"}) {
+        Ogre::SceneNode* content =
+            static_cast<Ogre::SceneNode*>(sceneManager->getSceneNode(prefix)->getChild(0));
+        ASSERT_EQ(content->numChildren(), 2u) << prefix;
+        const std::string lampNode = content->getChild(0)->getName();
+        EXPECT_EQ(lampNode.compare(0, prefix.size() + 8, prefix + "Unnamed_"), 0) << lampNode;
+        EXPECT_EQ(sceneManager->getLight(prefix + "lamp")->getParentSceneNode()->getName(), lampNode);
+        Ogre::Node* roof = content->getChild(1);
+        EXPECT_EQ(roof->getName(), prefix + "roof");
+        EXPECT_EQ(roof->getChild(0)->getName().compare(0, prefix.size() + 8, prefix + "Unnamed_"), 0);
+    }
+}
+
 TEST_F(DioramaModelTest, InstanceReportsPassThroughTheSceneCallback) {
     WriteModel("crate.model", crateModel);
     LoadScene(R"(<scene><nodes><node name="a" modelFile="crate.model"/></nodes></scene>)");
