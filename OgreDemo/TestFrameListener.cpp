@@ -30,9 +30,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -78,6 +80,22 @@ float fovyDegrees(const Ogre::Camera* camera) {
 
 } // namespace
 
+std::string findProblemFile(const std::string& problem, const std::string& startFolder) {
+    namespace fs = std::filesystem;
+    std::error_code unknown;
+    if (fs::path(problem).is_absolute() || startFolder.empty())
+        return problem;
+    const fs::path fromStart = fs::path(startFolder) / problem;
+    if (fs::is_regular_file(fromStart, unknown))
+        return fromStart.string();
+    if (fs::exists(problem, unknown))
+        return problem;
+    const fs::path working = fs::current_path(unknown);
+    throw std::runtime_error("The problem file \"" + problem + "\" does not exist: looked for \"" +
+                             fromStart.string() + "\" (from the folder the program was started in) and \"" +
+                             (working / problem).string() + "\" (from the working folder)");
+}
+
 float normalisedSatisfaction(float satisfaction, float totalWeight) {
     return totalWeight > 0 ? satisfaction / totalWeight : 0.0f;
 }
@@ -87,13 +105,16 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     : ExampleFrameListener(win, cam, false, false, false), sceneMgr(manager), ogreCamera(cam), log(nullptr),
       params(std::move(runParams)), cameraOverlayVisible(false) {
     log = new G3D::Log(applPath + "log.txt");
+    std::error_code unknown;
+    const std::string startFolder = std::filesystem::current_path(unknown).string();
     // A failure leaves the folder the program started in, where the problem file is then looked for.
     (void)chdir(problemsPath.c_str());
 
     cameraOverlayVisible = true;
     setupOverlays();
 
-    problemAny.load(params.problem);
+    problemFile = findProblemFile(params.problem, startFolder);
+    problemAny.load(problemFile);
     // The search is asked for only at the first F; a count it cannot work with must not wait for that.
     if (params.particles < 1)
         throw std::invalid_argument("\"-particles " + std::to_string(params.particles) +

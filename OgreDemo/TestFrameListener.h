@@ -30,21 +30,28 @@ struct SolveResult {
     int numPruned = 0;      // evaluations cut off early
 };
 
+// The file to read for the "-problem" value `problem`, from the working folder (the bundle's Resources):
+// an absolute path as it stands; a relative one from `startFolder` (where the user started the program)
+// when it names a file there, else as it stands, from the working folder. A relative path found in
+// neither throws std::runtime_error naming both places.
+std::string findProblemFile(const std::string& problem, const std::string& startFolder);
+
 // A satisfaction as a fraction of the total weight; 0 for a problem without weight (or a NaN weight), which
 // has nothing to satisfy, so that no NaN is ever shown.
 float normalisedSatisfaction(float satisfaction, float totalWeight);
 
 // The program's frame listener, and where the run starts up: its construction opens the input devices,
 // creates "log.txt" in the folder that holds the bundle, makes the bundle's Resources folder the working
-// directory, shows the camera overlay, reads the problem file, creates the library's camera, solver and
-// collision world, loads the scene and loads the problem into the library camera.
+// directory, shows the camera overlay, reads the problem file (see findProblemFile), creates the library's
+// camera, solver and collision world, loads the scene and loads the problem into the library camera.
 //
 // Keys besides the base's: E scores the current view and saves the window as "<problem>.png"; F searches
 // the best view and moves the camera there; H shows or hides the camera overlay. A frame in which E, F, H,
 // P or Y is held handles no other key and ends with a 0.3 s pause.
 class TestFrameListener : public ExampleFrameListener {
 public:
-    // A problem file that is missing or does not parse throws G3D::ParseError (naming the file and line);
+    // The problem file is found by findProblemFile from the folder current at construction; one that is
+    // missing throws std::runtime_error, one that does not parse G3D::ParseError (naming the file and line);
     // a scene that does not load throws Ogre's exception. A particle count below 1 throws
     // std::invalid_argument, a problem whose targets are not all entities of the scene std::runtime_error
     // naming the problem file, the scene and the missing targets: both would otherwise end the run only at
@@ -93,6 +100,7 @@ protected:
     std::shared_ptr<Orvane::PSOSolver> psoSolver;
     std::shared_ptr<Orvane::Camera> libCamera;
     std::shared_ptr<Orvane::CollisionWorld> world;
+    std::string problemFile; // the problem file read at start-up (see findProblemFile)
     G3D::Any problemAny;
     bool cameraOverlayVisible;
 };

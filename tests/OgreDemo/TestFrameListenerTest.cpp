@@ -185,6 +185,66 @@ TEST_F(TestFrameListenerTest, StartsUpInTheResourcesFolderWithLogOverlaysSceneAn
     EXPECT_EQ(err.substr(err.size() - 17), "using Ogre AABBs\n") << err;
 }
 
+// ---- where the problem file is read from
+
+struct ProblemPathCase {
+    std::string name;
+    std::string problem;
+    std::vector<std::string> inStart, inWorking; // files made in each folder
+    std::string found;                           // "$S/" and "$W/" stand for the folders; empty: not found
+};
+
+void PrintTo(const ProblemPathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProblemPathTest : public ::testing::TestWithParam<ProblemPathCase> {};
+
+TEST_P(ProblemPathTest, FindsARelativePathFromTheStartFolderFirst) {
+    orvane_test::ScratchDirectory start, working;
+    for (const std::string& f : GetParam().inStart)
+        start.WriteFile(f, "{}");
+    for (const std::string& f : GetParam().inWorking)
+        working.WriteFile(f, "{}");
+    const auto expand = [&](std::string text) {
+        for (const auto& [mark, folder] : {std::pair{"$S", start.Path()}, std::pair{"$W", working.Path()}})
+            for (std::string::size_type at; (at = text.find(mark)) != std::string::npos;)
+                text.replace(at, 2, folder);
+        return text;
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(working.Path());
+    try {
+        const std::string found = findProblemFile(expand(GetParam().problem), start.Path());
+        EXPECT_EQ(found, expand(GetParam().found));
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(GetParam().found, "") << e.what();
+        EXPECT_EQ(e.what(),
+                  expand("The problem file \"" + GetParam().problem + "\" does not exist: looked for \"$S/" +
+                         GetParam().problem + "\" (from the folder the program was started in) and \"$W/" +
+                         GetParam().problem + "\" (from the working folder)"));
+    }
+    fs::current_path(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProblemPathTest,
+    ::testing::Values(
+        ProblemPathCase{"StartFolder", "mine.pb.any", {"mine.pb.any"}, {}, "$S/mine.pb.any"},
+        ProblemPathCase{"StartFolderBelow", "p/mine.pb.any", {"p/mine.pb.any"}, {}, "$S/p/mine.pb.any"},
+        ProblemPathCase{"StartFolderWins", "a.pb.any", {"a.pb.any"}, {"a.pb.any"}, "$S/a.pb.any"},
+        // The shipped problems, by bare name.
+        ProblemPathCase{"WorkingFolder",
+                        "computer.office.pb.any",
+                        {},
+                        {"computer.office.pb.any"},
+                        "computer.office.pb.any"},
+        ProblemPathCase{
+            "FolderOfTheNameInTheStartFolderIsNoFile", "a.pb.any", {"a.pb.any/x"}, {"a.pb.any"}, "a.pb.any"},
+        ProblemPathCase{"AbsoluteAsItStands", "$S/gone.pb.any", {}, {}, "$S/gone.pb.any"},
+        ProblemPathCase{"Nowhere", "nosuch.pb.any", {"other.pb.any"}, {"other.pb.any"}, ""}),
+    [](const ::testing::TestParamInfo<ProblemPathCase>& tc) { return tc.param.name; });
+
 // A problem with one in-screen property per target name.
 std::string problemOf(const std::vector<std::string>& targets) {
     std::string text =

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Start-up failures say what is wrong: a scene file that TinyXML cannot read gets TinyXML's reason (and its
 # row and column when it knows them); a run without a render system says which configuration file is missing
-# or which render system is unknown.
+# or which render system is unknown; a relative "-problem" path found nowhere says where it was looked for.
+# A relative "-problem" path is read from the folder the program was started in when it names a file there.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 BUILD=$1
 
 # expect_message NAME PREPARE LINE [program options...]: the run ends with status 1 and LINE ("$B" stands for
-# the bundle copy's path) begins a line of its standard error.
+# the bundle copy's path, "$C" for the folder it starts in) begins a line of its standard error.
 expect_message() {
     local name=$1 line
     DEMO_PREPARE=$2
@@ -16,6 +17,7 @@ expect_message() {
     demo_run_to_end "$BUILD" "$@"
     DEMO_PREPARE=""
     line=${line//\$B/$DEMO_BUNDLE}
+    line=${line//\$C/$DEMO_CWD}
     [ "$DEMO_STATUS" = 1 ] || demo_fail "$name: exit status $DEMO_STATUS, not 1: $DEMO_ERR"
     grep -Fq -- "$line" <<<"$DEMO_ERR" && [[ $(grep -F -- "$line" <<<"$DEMO_ERR") == "$line"* ]] ||
         demo_fail "$name: no line beginning \"$line\": $DEMO_ERR"
@@ -41,4 +43,20 @@ expect_message "unknown render system" "sed -i 's/^Render System=.*/Render Syste
     "$NO_RENDER_SYSTEM \"$R/ogre.cfg\" names the render system \"Vulkan Rendering Subsystem\", which no plug-in of \"$R/plugins.cfg\" provides (they provide \"OpenGL Rendering Subsystem\") in TestApp::configure"
 expect_message "missing plugins.cfg" "rm plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plugins.cfg\" does not exist in TestApp::configure"
 expect_message "empty plugins.cfg" ": >plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plugins.cfg\" loads no render system in TestApp::configure"
+expect_message "missing problem" "" \
+    "The run failed: std::runtime_error: The problem file \"p/nosuch.pb.any\" does not exist: looked for \"\$C/p/nosuch.pb.any\" (from the folder the program was started in) and \"$R/p/nosuch.pb.any\" (from the working folder)" \
+    -problem p/nosuch.pb.any
+
+# A problem of the user's own, beside the folder the program is started in, read by its relative path.
+source "$(dirname "$0")/search_lines.sh"
+DEMO_PREPARE='mkdir -p "$DEMO_CWD/mine" && cp computer.office.pb.any "$DEMO_CWD/mine/desk.pb.any"'
+demo_start "$BUILD" -problem mine/desk.pb.any
+DEMO_PREPARE=""
+demo_wait_window
+demo_wait_stderr "^using Ogre AABBs$" 60 || demo_fail "the run with a problem of the start folder did not start up"
+demo_solve
+expect_solved mine/desk.pb.any \
+    "20 particles, 1.00 sat threshold, 0.0 random particles, 40.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
+demo_quit
+[ "$DEMO_STATUS" = 0 ] || demo_fail "exit status $DEMO_STATUS after Escape"
 echo "e2e: failure messages test passed"

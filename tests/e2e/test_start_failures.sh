@@ -20,5 +20,5 @@ demo_run_to_end "$BUILD" -problem "$problem"
 
 demo_run_to_end "$BUILD" -problem nosuch.pb.any
 [ "$DEMO_STATUS" = 1 ] || demo_fail "exit status $DEMO_STATUS for a missing problem file"
-[[ $DEMO_ERR == *"File does not exist: nosuch.pb.any"* ]] || demo_fail "missing problem file: $DEMO_ERR"
+[[ $DEMO_ERR == *'The problem file "nosuch.pb.any" does not exist'* ]] || demo_fail "missing problem file: $DEMO_ERR"
 echo "e2e: start failures test passed"
