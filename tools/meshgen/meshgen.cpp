@@ -235,6 +235,15 @@ int main(int argc, char** argv) {
         }
         writeSolid("Plane.mesh", plane, "Orvane/Floor", folder);
 
+        // A sofa facing +z in one piece: seat, back and arms are one entity, so that a view of the sofa
+        // counts only what stands in front of it as hiding it, not its own parts.
+        Geometry sofa;
+        sofa.box({-0.42f, -0.5f, -0.32f}, {0.42f, 0.05f, 0.5f}); // seat
+        sofa.box({-0.42f, -0.5f, -0.5f}, {0.42f, 0.5f, -0.32f}); // back
+        sofa.box({-0.5f, -0.5f, -0.5f}, {-0.42f, 0.32f, 0.5f});  // arms
+        sofa.box({0.42f, -0.5f, -0.5f}, {0.5f, 0.32f, 0.5f});
+        writeSolid("Sofa.mesh", sofa, "Orvane/Fabric", folder);
+
         writeCylinder(folder);
         writeFigure(folder);
 
