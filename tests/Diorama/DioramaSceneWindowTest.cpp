@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -38,6 +39,8 @@ protected:
         static int count = 0;
         sceneManager = ogre->root->createSceneManager("DefaultSceneManager",
                                                       "DioramaWindowTest" + std::to_string(++count));
+        meshesBefore = DefaultGroupNames(Ogre::MeshManager::getSingleton());
+        materialsBefore = DefaultGroupNames(Ogre::MaterialManager::getSingleton());
     }
 
     void TearDown() override {
@@ -47,6 +50,10 @@ protected:
         ogre->root->destroySceneManager(sceneManager);
         for (const std::string& name : textures)
             Ogre::TextureManager::getSingleton().remove(name, Ogre::RGN_DEFAULT);
+        // The meshes (plane meshes among them) and materials the test made go with it, also when it failed
+        // half-way, so that a repeated run can make them again.
+        RemoveAllBut(Ogre::MeshManager::getSingleton(), meshesBefore);
+        RemoveAllBut(Ogre::MaterialManager::getSingleton(), materialsBefore);
         ogre->viewport->setBackgroundColour(Ogre::ColourValue::Black);
         Ogre::MaterialManager::getSingleton().setActiveScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
     }
@@ -63,8 +70,27 @@ protected:
             ->getRenderTarget();
     }
 
+    static std::set<std::string> DefaultGroupNames(Ogre::ResourceManager& manager) {
+        std::set<std::string> names;
+        for (Ogre::ResourceManager::ResourceMapIterator resource = manager.getResourceIterator();
+             resource.hasMoreElements();) {
+            const Ogre::ResourcePtr next = resource.getNext();
+            if (next->getGroup() == Ogre::RGN_DEFAULT)
+                names.insert(next->getName());
+        }
+        return names;
+    }
+
+    static void RemoveAllBut(Ogre::ResourceManager& manager, const std::set<std::string>& kept) {
+        for (const std::string& name : DefaultGroupNames(manager))
+            if (!kept.count(name))
+                manager.remove(name, Ogre::RGN_DEFAULT);
+    }
+
     WindowedOgre* ogre = nullptr;
     Ogre::SceneManager* sceneManager = nullptr;
+    std::set<std::string> meshesBefore;
+    std::set<std::string> materialsBefore;
     DioramaScene loader;
     orvane_test::PeripheryEvents events;
     std::vector<std::string> textures; // removed after the test
@@ -131,7 +157,6 @@ TEST_F(DioramaWindowTest, PlaneOptimalTextureShadowsRenderAfterTheLoaderIsGone) 
     EXPECT_NE(view, nullptr);
     EXPECT_EQ(sceneManager->getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
     sceneManager->destroyAllEntities();
-    Ogre::MeshManager::getSingleton().remove("windowShadowBox.mesh", Ogre::RGN_DEFAULT);
 }
 
 TEST_F(DioramaWindowTest, StencilShadowsGetTheDefaultCameraSetup) {
@@ -175,7 +200,6 @@ TEST_F(DioramaWindowTest, InstancedGeometryGetsItsBatchInstancesAfterTheBuild) {
                   Ogre::AxisAlignedBox(-6, -1, -1, 6, 1, 1))
             << index;
     EXPECT_FALSE(sceneManager->hasEntity("__instancedGeometryEntity"));
-    Ogre::MeshManager::getSingleton().remove("windowInstanceBox.mesh", Ogre::RGN_DEFAULT);
 }
 
 TEST_F(DioramaWindowTest, InstancedGeometryWithoutAPositiveBatchSizeIsRefusedBeforeItIsMade) {
@@ -191,7 +215,6 @@ TEST_F(DioramaWindowTest, InstancedGeometryWithoutAPositiveBatchSizeIsRefusedBef
          "Invalid instanced geometry dimensions specified for i: -1 by 1 by 1",
          "DioramaScene::LoadInstancedGeometry"});
     EXPECT_FALSE(Diorama::HasInstancedGeometry(sceneManager, "i"));
-    Ogre::MeshManager::getSingleton().remove("windowInstanceBox.mesh", Ogre::RGN_DEFAULT);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -286,7 +309,6 @@ TEST_F(DioramaWindowTest, ReflectionTextureSwitchesSchemeAndObjectsWhileItRender
     probe.during = [&] { EXPECT_EQ(materials.getActiveScheme(), "DioramaWindowTest/Outer"); };
     target->update();
     target->removeListener(&probe);
-    Ogre::MaterialManager::getSingleton().remove(water);
 }
 
 TEST_F(DioramaWindowTest, CubeMapFacesRenderFromTheRenderObjectAndFollowIt) {
