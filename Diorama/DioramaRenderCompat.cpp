@@ -1,5 +1,7 @@
 #include "DioramaRenderCompat.h"
 
+#include "DioramaOgreCompat.h"
+
 #include <OgreException.h>
 #include <OgreMaterialManager.h>
 #include <OgreRenderSystem.h>
@@ -41,6 +43,19 @@ bool HasCapability(Ogre::Capabilities capability) {
 Ogre::String RenderSystemName() {
     Ogre::RenderSystem* renderSystem = CurrentRenderSystem();
     return renderSystem ? renderSystem->getName() : Ogre::String();
+}
+
+unsigned int WindowColourDepth(const Ogre::RenderWindow* /*window*/) {
+    Ogre::RenderSystem* renderSystem = CurrentRenderSystem();
+    return renderSystem ? ColourDepthSetting(renderSystem->getConfigOptions()) : 32;
+}
+
+unsigned int ColourDepthSetting(const Ogre::ConfigOptionMap& options) {
+    const Ogre::ConfigOptionMap::const_iterator found = options.find("Colour Depth");
+    if (found == options.end())
+        return 32;
+    const unsigned int depth = OgreCompat::ParseUnsignedInt(found->second.currentValue, 0);
+    return depth > 0 ? depth : 32;
 }
 
 void SetShadowTextureCasterMaterial(Ogre::SceneManager* sceneManager, const Ogre::String& materialName) {

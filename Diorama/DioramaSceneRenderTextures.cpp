@@ -2,6 +2,7 @@
 #include "DioramaScene.h"
 
 #include "DioramaOgreCompat.h"
+#include "DioramaRenderCompat.h"
 #include "DioramaUtilities.h"
 
 #include <OgreCamera.h>
@@ -98,7 +99,7 @@ void DioramaScene::LoadRenderTextures(const TiXmlElement* element) {
         unsigned int smallestColourDepth = 32;
         do {
             if (Ogre::RenderWindow* window = renderWindows->GetCurrent())
-                smallestColourDepth = std::min(smallestColourDepth, window->getColourDepth());
+                smallestColourDepth = std::min(smallestColourDepth, RenderCompat::WindowColourDepth(window));
         } while (renderWindows->MoveNext());
         if (smallestColourDepth == 16)
             defaultPixelFormat = Ogre::PF_A4R4G4B4;

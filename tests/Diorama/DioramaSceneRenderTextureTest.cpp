@@ -2,6 +2,8 @@
 // failures before a texture is made. Creating and rendering textures is in DioramaSceneWindowTest.
 #include "DioramaScene.h"
 
+#include "DioramaRenderCompat.h"
+
 #include "FakeRenderWindow.h"
 #include "HeadlessOgre.h"
 #include "PeripheryEvents.h"
@@ -67,8 +69,9 @@ TEST_F(DioramaRenderTextureReadingTest, ParametersAreReadThenTheMissingRenderSys
     const Diorama::Types::RenderTextureParameters& mirror = events.renderTextureParameters[0];
     EXPECT_EQ(mirror.width, 128);
     EXPECT_EQ(mirror.height, 512);
-    // The shallowest window has 16 bits: a 16-bit default format.
-    EXPECT_EQ(mirror.pixelFormat, Ogre::PF_A4R4G4B4);
+    // A window's own colour depth is not read (Ogre 1.12's GL windows leave it unset); without a render
+    // system the depth is 32, whatever the fake windows say.
+    EXPECT_EQ(mirror.pixelFormat, Ogre::PF_A8R8G8B8);
     EXPECT_EQ(mirror.textureType, Ogre::TEX_TYPE_2D);
     EXPECT_EQ(mirror.cameraName, "Eye");
     EXPECT_EQ(mirror.scheme, "s");
@@ -92,6 +95,20 @@ TEST_F(DioramaRenderTextureReadingTest, ParametersAreReadThenTheMissingRenderSys
     EXPECT_EQ(mirror.hiddenObjects, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(mirror.exclusiveObjects, std::vector<std::string>{"z"});
     EXPECT_EQ(events.events.back(), "FinishedLoadingScene:false");
+}
+
+TEST(RenderCompatColourDepth, IsTheRenderSystemsColourDepthSettingOr32) {
+    const auto settings = [](const char* value) {
+        Ogre::ConfigOptionMap options;
+        Ogre::ConfigOption& option = options["Colour Depth"];
+        option.name = "Colour Depth";
+        option.currentValue = value;
+        return options;
+    };
+    EXPECT_EQ(Diorama::RenderCompat::ColourDepthSetting(settings("16")), 16u);
+    EXPECT_EQ(Diorama::RenderCompat::ColourDepthSetting(settings("32")), 32u);
+    EXPECT_EQ(Diorama::RenderCompat::ColourDepthSetting(settings("")), 32u);
+    EXPECT_EQ(Diorama::RenderCompat::ColourDepthSetting(Ogre::ConfigOptionMap()), 32u);
 }
 
 TEST_F(DioramaRenderTextureReadingTest, DefaultsWithoutWindowAndTheBackgroundColourChild) {

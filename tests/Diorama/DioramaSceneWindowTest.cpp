@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 namespace {
@@ -373,6 +374,38 @@ TEST_F(DioramaWindowTest, CubeMapFacesRenderFromTheRenderObjectAndFollowIt) {
         EXPECT_EQ(Diorama::OgreCompat::GetPosition(camera), Ogre::Vector3(4, 0, 0));
 }
 
+// The render system's configuration options, which Ogre gives no setter for an option it does not know:
+// a member pointer named through a derived class reaches the protected map without any cast.
+struct RenderSystemOptions : Ogre::RenderSystem {
+    static Ogre::ConfigOptionMap& Of(Ogre::RenderSystem* renderSystem) {
+        Ogre::ConfigOptionMap Ogre::RenderSystem::*options = &RenderSystemOptions::mOptions;
+        return renderSystem->*options;
+    }
+};
+
+TEST_F(DioramaWindowTest, RenderTexturesDefaultToTheFormatOfTheRenderSystemsColourDepth) {
+    // Render systems that know a colour depth setting name it "Colour Depth"; Ogre 1.12's GL on Linux has
+    // none, so one is given to it for the test.
+    Ogre::ConfigOptionMap& options = RenderSystemOptions::Of(ogre->root->getRenderSystem());
+    ASSERT_EQ(options.count("Colour Depth"), 0u);
+    const std::unique_ptr<Ogre::ConfigOptionMap, void (*)(Ogre::ConfigOptionMap*)> removeAtTheEnd(
+        &options, [](Ogre::ConfigOptionMap* map) { map->erase("Colour Depth"); });
+    Ogre::ConfigOption& depth = options["Colour Depth"];
+    depth.name = "Colour Depth";
+    for (const auto& choice :
+         {std::make_pair("16", Ogre::PF_A4R4G4B4), std::make_pair("32", Ogre::PF_A8R8G8B8)}) {
+        const std::string name = std::string("DioramaWindowTest/Depth") + choice.first;
+        textures.push_back(name);
+        depth.currentValue = choice.first;
+        Load("<scene><renderTextures><renderTexture name=\"" + name +
+             "\" width=\"8\" height=\"8\"/></renderTextures></scene>");
+        EXPECT_EQ(events.renderTextures.back()->parameters.pixelFormat, choice.second) << choice.first;
+        EXPECT_EQ(Ogre::TextureManager::getSingleton().getByName(name, Ogre::RGN_DEFAULT)->getFormat(),
+                  choice.second)
+            << choice.first;
+    }
+}
+
 TEST_F(DioramaWindowTest, RenderTexturesOfAnyChildNameWithDefaultsAndNoViewportWithoutCameraOr2DType) {
     textures = {"DioramaWindowTest/Plain", "DioramaWindowTest/Volume", "DioramaWindowTest/NoCamera",
                 "DioramaWindowTest/CubeNoCamera"};
@@ -390,8 +423,8 @@ TEST_F(DioramaWindowTest, RenderTexturesOfAnyChildNameWithDefaultsAndNoViewportW
     const Diorama::Types::RenderTextureParameters& plain = events.renderTextures[0]->parameters;
     EXPECT_EQ(plain.width, 512);
     EXPECT_EQ(plain.height, 512);
-    EXPECT_EQ(plain.pixelFormat,
-              ogre->window->getColourDepth() == 16 ? Ogre::PF_A4R4G4B4 : Ogre::PF_A8R8G8B8);
+    // Ogre 1.12's GL render system has no colour depth setting: 32 bits.
+    EXPECT_EQ(plain.pixelFormat, Ogre::PF_A8R8G8B8);
     EXPECT_EQ(plain.textureType, Ogre::TEX_TYPE_2D);
     EXPECT_TRUE(plain.clearEveryFrame);
     EXPECT_TRUE(plain.autoUpdate);
