@@ -2,6 +2,7 @@
 
 #include "BundlePath.h"
 #include "ExampleFrameListener.h"
+#include "FrameRateCap.h"
 #include "OgreCompat.h"
 
 #include <OgreCamera.h>
@@ -96,7 +97,7 @@ ExampleApplication::ExampleApplication() : ExampleApplication(bundlePath()) {}
 ExampleApplication::ExampleApplication(const std::string& bundleFolder)
     : root(nullptr), camera(nullptr), sceneMgr(nullptr), frameListener(nullptr), window(nullptr),
       resourcePath(bundleFolder + "/Contents/Resources/"), configPath(resourcePath), bundle(bundleFolder),
-      logManager(nullptr), overlaySystem(nullptr), eventPump(nullptr) {}
+      logManager(nullptr), overlaySystem(nullptr), eventPump(nullptr), frameRateCap(nullptr) {}
 
 ExampleApplication::~ExampleApplication() {
     if (frameListener) {
@@ -107,6 +108,8 @@ ExampleApplication::~ExampleApplication() {
     if (root) {
         if (eventPump)
             root->removeFrameListener(eventPump);
+        if (frameRateCap)
+            root->removeFrameListener(frameRateCap);
         if (window)
             OgreCompat::untrackWindow(window);
         if (overlaySystem) {
@@ -117,6 +120,7 @@ ExampleApplication::~ExampleApplication() {
         OGRE_DELETE root;
     }
     delete eventPump;
+    delete frameRateCap;
     // 1.7's skeleton left its log manager to the end of the process. Deleting it once the root is gone
     // closes "DefaultLog" in order and leaves no leak for a leak checker to report.
     if (logManager)
@@ -148,6 +152,10 @@ bool ExampleApplication::setup() {
     OgreCompat::trackWindow(window);
     eventPump = new OgreCompat::WindowEventPump();
     root->addFrameListener(eventPump);
+    if (!window->isVSyncEnabled()) {
+        frameRateCap = new FrameRateCap(framesPerSecondWithoutVSync);
+        root->addFrameListener(frameRateCap);
+    }
     // Overlay scripts are parsed while the resource groups initialise, so the overlay system comes first.
     overlaySystem = OGRE_NEW Ogre::OverlaySystem();
     chooseSceneManager();

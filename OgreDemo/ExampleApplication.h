@@ -12,6 +12,7 @@ namespace OgreCompat {
 class WindowEventPump;
 }
 class ExampleFrameListener;
+class FrameRateCap;
 
 // A small application skeleton: go() runs setup() in a fixed order of virtual steps, then Ogre's render loop
 // until a frame listener returns false. The files "plugins.cfg", "ogre.cfg" and "resources.cfg" are read from
@@ -64,6 +65,10 @@ protected:
     Ogre::LogManager* logManager; // created here unless one exists already
     Ogre::OverlaySystem* overlaySystem;
     OgreCompat::WindowEventPump* eventPump;
+    // Frames of a window without vertical sync are held to framesPerSecondWithoutVSync; a window with it
+    // is held to the display's refresh by its buffer swaps. Null with vertical sync.
+    FrameRateCap* frameRateCap;
+    static constexpr double framesPerSecondWithoutVSync = 60;
     std::vector<void*> pluginPins; // plug-in libraries held until the root is gone
 };
 

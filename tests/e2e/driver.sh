@@ -9,6 +9,7 @@
 #                                                (DEMO_PREPARE, when set, is a shell command run in the copy's
 #                                                Resources folder before the start, e.g. to damage it; what it
 #                                                sets stays set)
+#                                                (DEMO_PRELOAD, when set, is preloaded into the program only)
 #   demo_run_to_end BUILD_DIR [options...]       start, wait for the end, clean up; sets DEMO_STATUS, DEMO_ERR
 #   demo_wait_window                             wait for its window; sets DEMO_WID
 #   demo_hold KEY [SECONDS]                      hold an X key (xdotool key name) on the window
@@ -94,7 +95,8 @@ demo_start() {
     "$DEMO_WMCLOSE" --hold >"$DEMO_DIR/wm.txt" &
     DEMO_WM_PID=$!
     demo_wait_file "$DEMO_DIR/wm.txt" 30 || demo_fail "wmclose --hold did not come up"
-    (cd "$DEMO_CWD" && exec "$DEMO_BUNDLE/Contents/MacOS/OrvaneOgreDemo" "$@" \
+    (cd "$DEMO_CWD" && exec env ${DEMO_PRELOAD:+LD_PRELOAD=$DEMO_PRELOAD} \
+        "$DEMO_BUNDLE/Contents/MacOS/OrvaneOgreDemo" "$@" \
         >"$DEMO_DIR/stdout.txt" 2>"$DEMO_DIR/stderr.txt") &
     DEMO_PID=$!
     _demo_log "started pid $DEMO_PID in $DEMO_CWD"

@@ -11,10 +11,10 @@ demo_run_to_end "$BUILD" -scene nosuch
 [[ $DEMO_ERR == *"An exception has occured: "*nosuch* ]] || demo_fail "missing scene: $DEMO_ERR"
 
 problem=$(mktemp "${TMPDIR:-/tmp}/broken.XXXXXX.pb.any")
-trap 'rm -f "$problem"; _demo_cleanup' EXIT
 sed '12s/.*/        t3 = { name = "desk" ,, },/' "$BUILD/OrvaneOgreDemo.app/Contents/Resources/computer.office.pb.any" \
     >"$problem"
 demo_run_to_end "$BUILD" -problem "$problem"
+rm -f "$problem"
 [ "$DEMO_STATUS" = 1 ] || demo_fail "exit status $DEMO_STATUS for a problem file with a syntax error"
 [[ $DEMO_ERR == *"$problem:12("* ]] || demo_fail "the syntax error's message names no file and line: $DEMO_ERR"
 
