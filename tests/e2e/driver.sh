@@ -11,6 +11,11 @@
 #                                                sets stays set)
 #                                                (DEMO_PRELOAD, when set, is preloaded into the program only)
 #   demo_run_to_end BUILD_DIR [options...]       start, wait for the end, clean up; sets DEMO_STATUS, DEMO_ERR
+#   demo_expect_failure NAME PREPARE BUILD_DIR [options...]
+#                                                the same with DEMO_PREPARE=PREPARE; fails unless the run ends
+#                                                with status 1
+#   demo_expand TEXT                             prints TEXT with "$B" replaced by the last run's bundle copy
+#                                                and "$C" by the folder it started in
 #   demo_wait_window                             wait for its window; sets DEMO_WID
 #   demo_hold KEY [SECONDS]                      hold an X key (xdotool key name) on the window
 #   demo_toggle KEY                              a toggle key: wait out the program's toggle delay, then hold
@@ -249,6 +254,20 @@ demo_run_to_end() {
     DEMO_ERR=$(cat "$DEMO_DIR/stderr.txt")
     _demo_cleanup
     DEMO_DIR=""
+}
+
+demo_expect_failure() {
+    local name=$1
+    DEMO_PREPARE=$2
+    shift 2
+    demo_run_to_end "$@"
+    DEMO_PREPARE=""
+    [ "$DEMO_STATUS" = 1 ] || demo_fail "$name: exit status $DEMO_STATUS, not 1: $DEMO_ERR"
+}
+
+demo_expand() {
+    local text=${1//\$B/$DEMO_BUNDLE}
+    echo "${text//\$C/$DEMO_CWD}"
 }
 
 demo_quit() {

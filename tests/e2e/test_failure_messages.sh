@@ -10,15 +10,10 @@ BUILD=$1
 # expect_message NAME PREPARE LINE [program options...]: the run ends with status 1 and LINE ("$B" stands for
 # the bundle copy's path, "$C" for the folder it starts in) begins a line of its standard error.
 expect_message() {
-    local name=$1 line
-    DEMO_PREPARE=$2
-    line=$3
+    local name=$1 prepare=$2 line=$3
     shift 3
-    demo_run_to_end "$BUILD" "$@"
-    DEMO_PREPARE=""
-    line=${line//\$B/$DEMO_BUNDLE}
-    line=${line//\$C/$DEMO_CWD}
-    [ "$DEMO_STATUS" = 1 ] || demo_fail "$name: exit status $DEMO_STATUS, not 1: $DEMO_ERR"
+    demo_expect_failure "$name" "$prepare" "$BUILD" "$@"
+    line=$(demo_expand "$line")
     grep -Fq -- "$line" <<<"$DEMO_ERR" && [[ $(grep -F -- "$line" <<<"$DEMO_ERR") == "$line"* ]] ||
         demo_fail "$name: no line beginning \"$line\": $DEMO_ERR"
     _demo_log "$name: $line"

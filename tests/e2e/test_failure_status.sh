@@ -9,12 +9,9 @@ BUILD=$1
 # expect_failure NAME FRAGMENT PREPARE [program options...]: the run ends by itself with status 1 and one
 # line "An exception has occured: ..." that holds FRAGMENT.
 expect_failure() {
-    local name=$1 fragment=$2
-    DEMO_PREPARE=$3
+    local name=$1 fragment=$2 prepare=$3
     shift 3
-    demo_run_to_end "$BUILD" "$@"
-    DEMO_PREPARE=""
-    [ "$DEMO_STATUS" = 1 ] || demo_fail "$name: exit status $DEMO_STATUS, not 1: $DEMO_ERR"
+    demo_expect_failure "$name" "$prepare" "$BUILD" "$@"
     [ "$(grep -c "^An exception has occured: " <<<"$DEMO_ERR")" = 1 ] ||
         demo_fail "$name: no single line \"An exception has occured: \": $DEMO_ERR"
     [[ $DEMO_ERR == *"$fragment"* ]] || demo_fail "$name: the message does not hold \"$fragment\": $DEMO_ERR"

@@ -9,14 +9,11 @@ BUILD=$1
 # expect_missing NAME PREPARE FRAGMENT...: the run ends with status 1 and a message holding every FRAGMENT
 # ("$B" stands for the bundle copy's path).
 expect_missing() {
-    local name=$1 fragment
-    DEMO_PREPARE=$2
+    local name=$1 prepare=$2 fragment
     shift 2
-    demo_run_to_end "$BUILD"
-    DEMO_PREPARE=""
-    [ "$DEMO_STATUS" = 1 ] || demo_fail "$name: exit status $DEMO_STATUS, not 1: $DEMO_ERR"
+    demo_expect_failure "$name" "$prepare" "$BUILD"
     for fragment in "$@"; do
-        fragment=${fragment//\$B/$DEMO_BUNDLE}
+        fragment=$(demo_expand "$fragment")
         [[ $DEMO_ERR == *"$fragment"* ]] || demo_fail "$name: the message does not hold \"$fragment\": $DEMO_ERR"
     done
     _demo_log "$name: status 1"

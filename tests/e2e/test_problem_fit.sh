@@ -6,15 +6,13 @@ set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 BUILD=$1
 
-demo_run_to_end "$BUILD" -scene city
-[ "$DEMO_STATUS" = 1 ] || demo_fail "exit status $DEMO_STATUS for the office problem in the city: $DEMO_ERR"
+demo_expect_failure "the office problem in the city" "" "$BUILD" -scene city
 expected='The run failed: std::runtime_error: The problem file "computer.office.pb.any" names 3 targets that the scene "city" does not have: "computer", "desk", "keyboard"'
 grep -Fxq "$expected" <<<"$DEMO_ERR" || demo_fail "no line \"$expected\": $DEMO_ERR"
 ! grep -q "^using Ogre AABBs$" <<<"$DEMO_ERR" || demo_fail "the run started up with a problem that does not fit"
 
 for particles in 0 -5; do
-    demo_run_to_end "$BUILD" -particles "$particles"
-    [ "$DEMO_STATUS" = 1 ] || demo_fail "exit status $DEMO_STATUS for -particles $particles: $DEMO_ERR"
+    demo_expect_failure "-particles $particles" "" "$BUILD" -particles "$particles"
     expected="The run failed: std::invalid_argument: \"-particles $particles\": the search needs at least 1 particle"
     grep -Fxq "$expected" <<<"$DEMO_ERR" || demo_fail "no line \"$expected\": $DEMO_ERR"
 done
