@@ -1,6 +1,9 @@
 #include "OgreCompat.h"
 
 #include <OgreCamera.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
@@ -33,6 +36,23 @@ void pitch(Ogre::Camera* camera, const Ogre::Radian& angle) {
 }
 void moveRelative(Ogre::Camera* camera, const Ogre::Vector3& offset) {
     camera->moveRelative(offset);
+}
+
+namespace {
+
+class PaddingMeshListener final : public Ogre::MeshSerializerListener {
+public:
+    void processMaterialName(Ogre::Mesh*, Ogre::String*) override {}
+    void processSkeletonName(Ogre::Mesh*, Ogre::String*) override {}
+    // Mesh::_setBounds with padding is the step 1.7's reader took after reading a mesh's bounds.
+    void processMeshCompleted(Ogre::Mesh* mesh) override { mesh->_setBounds(mesh->getBounds(), true); }
+};
+
+} // namespace
+
+void padMeshBoundsAsRead() {
+    static PaddingMeshListener listener;
+    Ogre::MeshManager::getSingleton().setListener(&listener);
 }
 
 std::string sceneManagerTypeForMask(Ogre::Root* root, unsigned short typeMask) {

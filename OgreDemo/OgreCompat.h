@@ -9,6 +9,9 @@
 //   scene-manager type that 1.7 chose for it.
 // - Window events moved to OgreBites, and 1.12's render loop no longer pumps them: WindowEventPump is a
 //   frame listener that does so once per frame for the windows registered with trackWindow.
+// - 1.7's mesh reader padded the bounds it read from a mesh file by the mesh manager's bounds padding
+//   factor; 1.12's takes the file's bounds as they stand, so the factor would only reach meshes made in
+//   code. padMeshBoundsAsRead puts the padding back on every mesh read from a file.
 
 #include <OgreFrameListener.h>
 #include <OgrePrerequisites.h>
@@ -50,6 +53,11 @@ void addWindowEventListener(Ogre::RenderWindow* window, WindowEventListener* lis
 void removeWindowEventListener(Ogre::RenderWindow* window, WindowEventListener* listener);
 void trackWindow(Ogre::RenderWindow* window);
 void untrackWindow(Ogre::RenderWindow* window);
+
+// From this call on, every mesh read from a file takes the bounds padding factor in force when it is read,
+// as Ogre 1.7's reader gave it (the box grows by factor × its extent on each side, the sphere by factor ×
+// its radius). Installs a listener on the mesh manager once; later calls change nothing.
+void padMeshBoundsAsRead();
 
 // Pumps the window system's events at the start of every frame, as 1.7's render loop did.
 class WindowEventPump : public Ogre::FrameListener {

@@ -35,6 +35,8 @@ void loadScene(Ogre::SceneManager* sceneManager, std::string sceneName, Ogre::Re
     Ogre::SceneNode* sceneNode = sceneManager->getRootSceneNode()->createChildSceneNode(
         "scene", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
 
+    // The padding factors below are meant for the meshes the scene files read.
+    OgreCompat::padMeshBoundsAsRead();
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
     if (sceneName == "1984") {
         for (const char* file : {"Wendle6.scene", "Room.scene", "BraskBoxes6.scene", "TolveyBoxes.scene"})

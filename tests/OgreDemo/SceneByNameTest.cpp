@@ -93,6 +93,45 @@ INSTANTIATE_TEST_SUITE_P(BuiltInAndFileNames, SceneByNameTable,
                                          NamedScene{"letterCaseIsNoBuiltInName", "City", "City", 0.0f}),
                          orvane_test::CaseName());
 
+// A scene's meshes are read from files: their bounds take the padding factor in force when they are read,
+// as the built-in names intend (city and house read theirs with -0.05, office with the factor before).
+struct PaddedRead {
+    std::string name;
+    std::string sceneName;
+    float paddingBefore;
+    float halfExtent; // of the read box, whose geometry spans ±0.5
+};
+
+class MeshFilePadding : public SceneByNameTest, public testing::WithParamInterface<PaddedRead> {};
+
+TEST_P(MeshFilePadding, MeshesReadFromFilesTakeThePaddingInForce) {
+    const PaddedRead& c = GetParam();
+    {
+        // The file holds the geometry's own bounds, without padding.
+        Ogre::MeshPtr mesh = orvane_test::MakeBoxMesh("filebox.mesh", Ogre::Vector3(0.5f, 0.5f, 0.5f));
+        mesh->_setBounds(Ogre::AxisAlignedBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f), false);
+        Ogre::MeshSerializer().exportMesh(mesh.get(), files.Path() + "/filebox.mesh");
+        Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+    files.WriteFile(c.sceneName == "lab.scene" ? "lab.scene" : c.sceneName + ".scene",
+                    "<scene><nodes><node name=\"thing\"><entity name=\"thing\" meshFile=\"filebox.mesh\"/>"
+                    "</node></nodes></scene>");
+    Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(c.paddingBefore);
+    load(c.sceneName);
+    const Ogre::AxisAlignedBox& box = sceneManager->getEntity("thing")->getMesh()->getBounds();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(box.getMaximum()[axis], c.halfExtent, 1e-6f) << "axis " << axis;
+        EXPECT_NEAR(box.getMinimum()[axis], -c.halfExtent, 1e-6f) << "axis " << axis;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInAndFileNames, MeshFilePadding,
+                         testing::Values(PaddedRead{"city", "city", 0.01f, 0.45f},
+                                         PaddedRead{"house", "house", 0.01f, 0.45f},
+                                         PaddedRead{"office", "office", 0.01f, 0.51f},
+                                         PaddedRead{"fileNameAfterAnotherScene", "lab.scene", 0.0f, 0.5f}),
+                         orvane_test::CaseName());
+
 TEST_F(SceneByNameTest, NineteenEightyFourLoadsFourFilesAndSetsLightAndCamera) {
     files.WriteFile("Wendle6.scene", sceneWith(boxNode("a", 0)));
     files.WriteFile("Room.scene", sceneWith(boxNode("b", 2)));

@@ -100,7 +100,8 @@ void setMaterial(Ogre::SubMesh* sub, const std::string& name) {
 }
 
 void finish(const Ogre::MeshPtr& mesh, const Ogre::AxisAlignedBox& bounds, const std::string& folder) {
-    mesh->_setBounds(bounds);
+    // The file holds the geometry's own bounds; the program's reader pads them by the factor its scene asks.
+    mesh->_setBounds(bounds, false);
     mesh->_setBoundingSphereRadius((bounds.getMaximum() - bounds.getMinimum()).length() * 0.5f);
     mesh->load();
     Ogre::MeshSerializer().exportMesh(mesh.get(), folder + "/" + mesh->getName());
