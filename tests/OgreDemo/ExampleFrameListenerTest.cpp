@@ -1,5 +1,5 @@
 #include "ExampleFrameListener.h"
-#include "FakeInput.h"
+#include "FakeInputListener.h"
 #include "OgreCompat.h"
 #include "WindowedOgre.h"
 
@@ -22,47 +22,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The base listener on the test window with its keyboard and mouse replaced by fakes; the real devices are
-// put back before the base closes them.
-class ListenerProbe : public ExampleFrameListener {
+// The base listener on the test window with fake devices, and a look at its state.
+class ListenerProbe : public FakeInputListener {
 public:
-    ListenerProbe(Ogre::RenderWindow* win, Ogre::Camera* cam) : ExampleFrameListener(win, cam) {
-        realKeyboard = keyboard;
-        realMouse = mouse;
-        keyboard = &keys;
-        mouse = &pointer;
+    ListenerProbe(Ogre::RenderWindow* win, Ogre::Camera* cam) : FakeInputListener(win, cam) {
         displayCameraDetails = false;
     }
-    ~ListenerProbe() override { useRealDevices(); }
-    void useRealDevices() {
-        keyboard = realKeyboard;
-        mouse = realMouse;
-    }
 
-    bool frame(float dt) {
-        Ogre::FrameEvent evt;
-        evt.timeSinceLastEvent = dt;
-        evt.timeSinceLastFrame = dt;
-        return frameRenderingQueued(evt);
-    }
-    // Frames of dt seconds for `seconds` of frame time.
-    void frames(float dt, float seconds) {
-        for (float t = 0; t < seconds - dt / 2; t += dt)
-            frame(dt);
-    }
-
-    FakeKeyboard keys;
-    FakeMouse pointer;
     float speed() const { return speedFactor; }
     bool stats() const { return statsVisible; }
     const std::string& status() const { return statusText; }
     int filtering() const { return textureFiltering; }
     int anisotropyLevel() const { return anisotropy; }
     bool devicesOpen() const { return inputManager != nullptr; }
-
-private:
-    OIS::Keyboard* realKeyboard;
-    OIS::Mouse* realMouse;
 };
 
 class ExampleFrameListenerTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "CollisionWorld.h"
 #include "TargetAABB.h"
 
+#include "CollisionWorldCleanup.h"
 #include "HeadlessOgre.h"
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
@@ -44,12 +45,6 @@ template <typename Index> void indexBuffer(Ogre::IndexData* data, const std::vec
     data->indexBuffer->writeData(0, data->indexBuffer->getSizeInBytes(), indices.data());
 }
 
-// Bullet objects come from Bullet's aligned allocator; each goes back the same way.
-template <typename T> void alignedDelete(T* object) {
-    object->~T();
-    btAlignedFreeInternal(object);
-}
-
 class OgreConnectionTest : public orvane_test::HeadlessOgreTest {
 protected:
     Ogre::SceneNode* root() { return sceneManager->getRootSceneNode(); }
@@ -62,21 +57,8 @@ protected:
     }
 
     void TearDown() override {
-        for (const auto& world : worlds) {
-            for (const auto& entry : world->objects) {
-                btCollisionObject* object = entry.second->collisionObject;
-                world->world->removeCollisionObject(object);
-                btCollisionShape* shape = object->getCollisionShape();
-                btStridingMeshInterface* mesh =
-                    shape->getShapeType() == GIMPACT_SHAPE_PROXYTYPE
-                        ? static_cast<btGImpactMeshShape*>(shape)->getMeshInterface()
-                        : static_cast<btBvhTriangleMeshShape*>(shape)->getMeshInterface();
-                alignedDelete(object);
-                alignedDelete(shape);
-                alignedDelete(mesh);
-            }
-            world->objects.clear();
-        }
+        for (const auto& world : worlds)
+            orvane_test::freeCollisionObjects(*world);
         worlds.clear();
         HeadlessOgreTest::TearDown();
     }

@@ -23,6 +23,7 @@
 #include "G3D/Any.h"
 #include "G3D/Rect2D.h"
 
+#include "CollisionWorldCleanup.h"
 #include "HeadlessOgre.h"
 #include "TestSupport.h"
 
@@ -139,6 +140,7 @@ protected:
     }
 
     void TearDown() override {
+        orvane_test::freeCollisionObjects(*world);
         MgrAnimation::Reset();
         Ogre::MeshManager::getSingleton().setBoundsPaddingFactor(previousPadding);
         EXPECT_EQ(chdir(previousDirectory), 0);

@@ -3,8 +3,8 @@
 // to a view of their own. "1984" is left out: its fixed camera placement keeps the metre of its room, which a
 // second of flight crosses.
 
-#include "ExampleFrameListener.h"
-#include "FakeInput.h"
+#include "CollisionWorldCleanup.h"
+#include "FakeInputListener.h"
 #include "MgrAnimation.h"
 #include "OgreCompat.h"
 #include "SceneByName.h"
@@ -25,37 +25,6 @@
 namespace {
 
 const std::string resources = std::string(ORVANE_BINARY_DIR) + "/OrvaneOgreDemo.app/Contents/Resources";
-
-// The base listener with a keyboard that the test holds and a mouse that stays still; the real devices are
-// put back before the base closes them.
-class FlyingListener : public ExampleFrameListener {
-public:
-    FlyingListener(Ogre::RenderWindow* win, Ogre::Camera* cam) : ExampleFrameListener(win, cam) {
-        realKeyboard = keyboard;
-        realMouse = mouse;
-        keyboard = &keys;
-        mouse = &still;
-    }
-    ~FlyingListener() override {
-        keyboard = realKeyboard;
-        mouse = realMouse;
-    }
-
-    // Frames of dt seconds for `seconds` of frame time.
-    void fly(float dt, float seconds) {
-        Ogre::FrameEvent evt;
-        evt.timeSinceLastEvent = evt.timeSinceLastFrame = dt;
-        for (float t = 0; t < seconds - dt / 2; t += dt)
-            frameRenderingQueued(evt);
-    }
-
-    FakeKeyboard keys;
-    FakeMouse still;
-
-private:
-    OIS::Keyboard* realKeyboard;
-    OIS::Mouse* realMouse;
-};
 
 struct Flight {
     std::string name;
@@ -90,9 +59,9 @@ protected:
     void TearDown() override {
         if (ogre->sceneMgr->hasSceneNode("scene")) {
             Ogre::SceneNode* scene = ogre->sceneMgr->getSceneNode("scene");
-            MgrCollisionRemove(world, scene);
             MgrLoaderRemove(scene);
         }
+        orvane_test::freeCollisionObjects(*world);
         MgrAnimation::Reset();
         EXPECT_EQ(chdir(previousDirectory), 0);
     }
@@ -106,13 +75,13 @@ protected:
 TEST_P(ShippedScenesFlightTest, ASecondOfFlightAndTheCoastingAfterItStayInsideTheScene) {
     const Ogre::AxisAlignedBox scene = GetBoundingBox(ogre->sceneMgr->getSceneNode("scene"));
     ASSERT_TRUE(scene.contains(camera->getDerivedPosition())) << "the camera starts outside the scene";
-    FlyingListener listener(ogre->window, camera);
+    FakeInputListener listener(ogre->window, camera);
     // Slow frames: the coasting after the key, which takes the last frame's motion on, is the longer.
     const float dt = 0.1f;
     listener.keys.press(GetParam().key);
-    listener.fly(dt, 1.0f);
+    listener.frames(dt, 1.0f);
     listener.keys.releaseAll();
-    listener.fly(dt, 4.0f);
+    listener.frames(dt, 4.0f);
     const Ogre::Vector3 end = camera->getDerivedPosition();
     EXPECT_GT(end.distance(Ogre::Vector3(1, 12, 16)), 50.0f) << "the camera did not fly";
     EXPECT_TRUE(scene.contains(end)) << "the flight ended at " << end << ", outside " << scene;
