@@ -24,6 +24,10 @@ namespace {
 const char* const INSTANCED_GEOMETRY_ENTITY_NAME = "__instancedGeometryEntity";
 const char* const STATIC_GEOMETRY_ENTITY_NAME = "__staticGeometryEntity";
 
+// Every batch instance is a whole copy of the geometry, made during the load: a hundred thousand copies of
+// one box take 0.8 GB and 3 s, while the four thousand million of "-1" would never end.
+const unsigned int MAX_INSTANCED_BATCH_COUNT = 100000;
+
 // The attributes and children that instanced and static geometry share.
 struct GeometrySettings {
     Ogre::String name;
@@ -251,6 +255,12 @@ void DioramaScene::LoadInstancedGeometry(const TiXmlElement* element) {
     const GeometrySettings settings = ReadGeometrySettings(element);
     const unsigned int batchCount = GetUIntAttribute(element, "batchCount", 0);
     CheckGeometryDimensions(settings, "instanced geometry", "DioramaScene::LoadInstancedGeometry");
+    if (batchCount > MAX_INSTANCED_BATCH_COUNT)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid instanced geometry batch count specified for " + settings.name + ": " +
+                        Ogre::StringConverter::toString(batchCount) + " (at most " +
+                        Ogre::StringConverter::toString(MAX_INSTANCED_BATCH_COUNT) + ")",
+                    "DioramaScene::LoadInstancedGeometry");
 
     InstancedGeometry* geometry = CreateInstancedGeometry(sceneManager, settings.name);
     ApplyGeometrySettings(geometry, settings, &InstancedGeometry::setBatchInstanceDimensions);

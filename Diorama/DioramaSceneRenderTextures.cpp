@@ -29,6 +29,8 @@ namespace Diorama {
 using namespace DioramaUtilities;
 
 namespace {
+const int MAX_RENDER_TEXTURE_SIZE = 65536;
+
 // The orientations of the six face cameras of a cube map, in Ogre's face order (+X, -X, +Y, -Y, +Z, -Z).
 const Ogre::Quaternion* CubeFaceCameraOrientations() {
     static const Ogre::Quaternion CUBE_FACE_CAMERA_ORIENTATIONS[6] = {
@@ -144,11 +146,15 @@ void DioramaScene::LoadRenderTextures(const TiXmlElement* element) {
         if (callback)
             callback->CreatingRenderTexture(this, parameters);
 
-        // A negative size would reach Ogre as a huge unsigned one.
-        if (parameters.width <= 0 || parameters.height <= 0)
+        // A negative size would reach Ogre as a huge unsigned one; no OpenGL makes textures wider than 65536
+        // (llvmpipe refuses them beyond 16384 with an Ogre error, yet smashes its stack from 2^25 on).
+        const bool tooLarge =
+            parameters.width > MAX_RENDER_TEXTURE_SIZE || parameters.height > MAX_RENDER_TEXTURE_SIZE;
+        if (parameters.width <= 0 || parameters.height <= 0 || tooLarge)
             OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                         "Invalid render texture size specified: " + std::to_string(parameters.width) + " x " +
-                            std::to_string(parameters.height) + " for '" + parameters.name + "'",
+                            std::to_string(parameters.height) + " for '" + parameters.name + "'" +
+                            (tooLarge ? " (at most " + std::to_string(MAX_RENDER_TEXTURE_SIZE) + ")" : ""),
                         "DioramaScene::LoadRenderTextures");
         // Textures come from the render system; without one (a window-less program) there is nothing to
         // render into.

@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                {&typeid(Ogre::InvalidParametersException),
                                                 "Invalid render texture size specified: 512 x -4 for 'down'",
                                                 "DioramaScene::LoadRenderTextures"}},
+                      // Beyond any OpenGL texture; Mesa smashes its stack on it.
+                      RenderTextureFailureCase{
+                          "WiderThanAnyTexture",
+                          R"(<t name="wide" width="33554432" height="1"/>)",
+                          {&typeid(Ogre::InvalidParametersException),
+                           "Invalid render texture size specified: 33554432 x 1 for 'wide' (at most 65536)",
+                           "DioramaScene::LoadRenderTextures"}},
                       RenderTextureFailureCase{"PixelFormatInExactCaseOnly",
                                                R"(<t name="f" pixelFormat="pf_a8r8g8b8"/>)",
                                                {&typeid(Ogre::InvalidParametersException),

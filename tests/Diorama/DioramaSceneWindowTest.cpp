@@ -203,19 +203,26 @@ TEST_F(DioramaWindowTest, InstancedGeometryGetsItsBatchInstancesAfterTheBuild) {
     EXPECT_FALSE(sceneManager->hasEntity("__instancedGeometryEntity"));
 }
 
-TEST_F(DioramaWindowTest, InstancedGeometryWithoutAPositiveBatchSizeIsRefusedBeforeItIsMade) {
-    // Ogre aborts in the build of the first batch instance on the negative size.
+TEST_F(DioramaWindowTest, InstancedGeometryOfNoPositiveBatchSizeOrOfTooManyBatchesIsRefusedBeforeItIsMade) {
     orvane_test::MakeBoxMesh("windowInstanceBox.mesh", Ogre::Vector3(1, 1, 1));
-    orvane_test::ExpectOgreFailure(
-        [&] {
-            Load(R"(<scene><instancedGeometries><instancedGeometry name="i"><dimensions x="-1" y="1" z="1"/>
-              <entities><entity meshFile="windowInstanceBox.mesh"/></entities>
-            </instancedGeometry></instancedGeometries></scene>)");
-        },
-        {&typeid(Ogre::InvalidParametersException),
-         "Invalid instanced geometry dimensions specified for i: -1 by 1 by 1",
-         "DioramaScene::LoadInstancedGeometry"});
-    EXPECT_FALSE(Diorama::HasInstancedGeometry(sceneManager, "i"));
+    // Ogre aborts in the build of the first batch instance on the negative size; "-1" batch instances
+    // would be four thousand million copies.
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {R"(batchCount="1"><dimensions x="-1" y="1" z="1"/>)",
+         "Invalid instanced geometry dimensions specified for i: -1 by 1 by 1"},
+        {R"(batchCount="-1">)",
+         "Invalid instanced geometry batch count specified for i: 4294967295 (at most 100000)"}};
+    for (const auto& geometry : refused) {
+        orvane_test::ExpectOgreFailure(
+            [&] {
+                Load(R"(<scene><instancedGeometries><instancedGeometry name="i" )" + geometry.first +
+                     R"(<entities><entity meshFile="windowInstanceBox.mesh"/></entities>
+                     </instancedGeometry></instancedGeometries></scene>)");
+            },
+            {&typeid(Ogre::InvalidParametersException), geometry.second,
+             "DioramaScene::LoadInstancedGeometry"});
+        EXPECT_FALSE(Diorama::HasInstancedGeometry(sceneManager, "i"));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
