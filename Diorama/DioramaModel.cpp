@@ -701,7 +701,8 @@ void DioramaModel::CreateLight(Ogre::SceneManager* sceneManager, const String& o
     light->setAttenuation(parameters->attenuationRange, parameters->attenuationConstant,
                           parameters->attenuationLinear, parameters->attenuationQuadric);
     OgreCompat::SetPosition(light, parameters->position);
-    OgreCompat::SetDirection(light, parameters->direction);
+    OgreCompat::SetDirection(light, DirectionOfLight(parameters->direction, parameters->lightType, objectName,
+                                                     "DioramaModel::CreateLight"));
 
     extraData->object = light;
     owner.Attach(light);
@@ -714,6 +715,8 @@ void DioramaModel::CreateCamera(Ogre::SceneManager* sceneManager, const String& 
                                 Types::CameraParameters* parameters, const Types::MovableObjectOwner& owner,
                                 Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                 DioramaModelInstanceCallback* callback) const {
+    CheckCameraLens(parameters->projectionType, parameters->fovy.valueRadians(), parameters->farClip,
+                    objectName, "DioramaModel::CreateCamera");
     Ogre::Camera* camera = sceneManager->createCamera(objectName);
     ApplyFlagsAndVisibility(camera, *parameters);
     camera->setFOVy(parameters->fovy);
@@ -778,6 +781,7 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
     billboardSet->setSortingEnabled(parameters->sort);
     billboardSet->setUseAccurateFacing(parameters->accurateFacing);
 
+    BillboardSetReach reach(*billboardSet);
     for (const Types::BillboardSetParameters::Billboard& billboardParameters : parameters->billboards) {
         // A set whose pool is full and may not grow makes no further billboard; Ogre then returns none.
         Ogre::Billboard* billboard =
@@ -791,7 +795,9 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
         const Ogre::FloatRect& rectangle = billboardParameters.texCoordRectangle;
         if (rectangle.right != rectangle.left && rectangle.bottom != rectangle.top)
             billboard->setTexcoordRect(rectangle);
+        reach.Add(*billboard);
     }
+    reach.Check(objectName, "DioramaModel::CreateBillboardSet");
 
     extraData->object = billboardSet;
     owner.Attach(billboardSet);
@@ -807,6 +813,8 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
                                DioramaModelInstanceCallback* callback,
                                const String& defaultResourceGroupName) const {
     CheckPlaneCounts(*parameters, "DioramaModel::CreatePlane");
+    CheckExtent(PlaneExtent(*parameters), "plane extent specified for " + parameters->name,
+                "DioramaModel::CreatePlane");
     const String meshName = namePrefix + parameters->planeName;
     const Ogre::Plane plane(parameters->normal, parameters->distance);
     const String& groupName =

@@ -18,6 +18,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Diorama {
 
@@ -43,6 +44,47 @@ void LoadRotatedSkyChildren(const TiXmlElement* element, Ogre::Quaternion& rotat
         else
             LoadSkyUserData(child, extraData);
     }
+}
+
+// How far Ogre's sky plane reaches, as measured: a square of 100 × scale at the plane's distance along its
+// normal, bowed out by up to 56 × bow × scale.
+double SkyPlaneExtent(const Types::SkyPlaneParameters& parameters) {
+    const Ogre::Vector3& normal = parameters.plane.normal;
+    const double normalLength =
+        std::sqrt(static_cast<double>(normal.x) * normal.x + static_cast<double>(normal.y) * normal.y +
+                  static_cast<double>(normal.z) * normal.z);
+    const double scale = std::fabs(static_cast<double>(parameters.scale));
+    return normalLength * std::fabs(parameters.plane.d) + 50 * scale +
+           56 * std::fabs(static_cast<double>(parameters.bow)) * scale;
+}
+
+// Ogre makes every shadow texture at once and passes size and count on as 16-bit values; beyond this many
+// texels in all (4 GB at 16 bits a texel) they exhaust the memory ("-1" textures become 65535).
+const double MAX_SHADOW_TEXELS = 2147483648.0;
+
+void CheckShadowTextures(const Types::ShadowParameters& parameters) {
+    const char* const source = "DioramaScene::LoadShadows";
+    if (parameters.textureSize < 1 || parameters.textureSize > 65535)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid shadow texture size specified: " +
+                        Ogre::StringConverter::toString(parameters.textureSize) + " (1 to 65535)",
+                    source);
+    if (parameters.textureCount < 0 || parameters.textureCount > 65535)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid shadow texture count specified: " +
+                        Ogre::StringConverter::toString(parameters.textureCount) + " (0 to 65535)",
+                    source);
+    const double size = parameters.textureSize;
+    if (parameters.textureCount * size * size > MAX_SHADOW_TEXELS)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid shadow texture count specified: " +
+                        Ogre::StringConverter::toString(parameters.textureCount) + " textures of " +
+                        Ogre::StringConverter::toString(parameters.textureSize) + " by " +
+                        Ogre::StringConverter::toString(parameters.textureSize) + " (at most " +
+                        Ogre::StringConverter::toString(static_cast<unsigned long>(MAX_SHADOW_TEXELS)) +
+                        " texels in all)",
+                    source);
+    CheckExtent(std::fabs(parameters.textureOffset), "shadow texture offset specified", source);
 }
 
 // The sky records hold their extra data by value, and ObjectExtraData is not assignable, so the loader's
@@ -143,10 +185,13 @@ void DioramaScene::LoadSkyDome(const TiXmlElement* element) {
 
     if (callback)
         callback->CreatingSkyDome(this, parameters);
-    // A disabled dome builds no planes.
-    if (parameters.enabled)
+    // A disabled dome builds no planes. The dome's planes make a box of its distance on every side.
+    if (parameters.enabled) {
         CheckSegmentCounts(parameters.xSegments, parameters.ySegments, "sky dome", "",
                            "DioramaScene::LoadSkyDome");
+        CheckExtent(std::fabs(parameters.distance), "sky dome distance specified",
+                    "DioramaScene::LoadSkyDome");
+    }
     AssignSkyExtraData(skyDomeExtraData, parameters.extraData);
     sceneManager->setSkyDome(parameters.enabled, parameters.material, parameters.curvature, parameters.tiling,
                              parameters.distance, parameters.drawFirst, parameters.rotation,
@@ -174,9 +219,11 @@ void DioramaScene::LoadSkyPlane(const TiXmlElement* element) {
 
     if (callback)
         callback->CreatingSkyPlane(this, parameters);
-    if (parameters.enabled)
+    if (parameters.enabled) {
         CheckSegmentCounts(parameters.xSegments, parameters.ySegments, "sky plane", "",
                            "DioramaScene::LoadSkyPlane");
+        CheckExtent(SkyPlaneExtent(parameters), "sky plane extent specified", "DioramaScene::LoadSkyPlane");
+    }
     AssignSkyExtraData(skyPlaneExtraData, parameters.extraData);
     sceneManager->setSkyPlane(parameters.enabled, parameters.plane, parameters.material, parameters.scale,
                               parameters.tiling, parameters.drawFirst, parameters.bow, parameters.xSegments,
@@ -255,6 +302,7 @@ void DioramaScene::LoadShadows(const TiXmlElement* element) {
                                          ? Ogre::PF_FLOAT16_R
                                          : Ogre::PF_FLOAT32_R;
 
+        CheckShadowTextures(parameters);
         sceneManager->setShadowTextureSettings(static_cast<Ogre::uint16>(parameters.textureSize),
                                                static_cast<Ogre::uint16>(parameters.textureCount),
                                                parameters.pixelFormat);
@@ -283,6 +331,11 @@ Ogre::ShadowCameraSetup* DioramaScene::ParseShadowCameraSetup(const String& type
     if (keyword == "lispsm")
         return new Ogre::LiSPSMShadowCameraSetup();
     if (keyword == "planeoptimal") {
+        // Ogre's shadow camera aborts on a plane of no direction or beyond the float range.
+        CheckDirection(optimalPlane.normal, "shadow optimal plane normal specified",
+                       "DioramaScene::ParseShadowCameraSetup");
+        CheckExtent(static_cast<double>(optimalPlane.normal.length()) * std::fabs(optimalPlane.d),
+                    "shadow optimal plane distance specified", "DioramaScene::ParseShadowCameraSetup");
         if (!shadowOptimalPlane)
             shadowOptimalPlane = new Ogre::MovablePlane("_shadowOptimalPlane");
         shadowOptimalPlane->normal = optimalPlane.normal;

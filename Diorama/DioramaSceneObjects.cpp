@@ -206,7 +206,8 @@ void DioramaScene::LoadLight(const TiXmlElement* element, const Types::MovableOb
         else if (childName == "position")
             OgreCompat::SetPosition(light, LoadXYZ(child));
         else if (childName == "normal")
-            OgreCompat::SetDirection(light, LoadXYZ(child));
+            OgreCompat::SetDirection(
+                light, DirectionOfLight(LoadXYZ(child), lightType, name, "DioramaScene::LoadLight"));
         else
             LoadObjectCommonChild(child, *extraData);
     }
@@ -280,6 +281,8 @@ void DioramaScene::LoadCamera(const TiXmlElement* element, const Types::MovableO
         }
     }
 
+    CheckCameraLens(camera->getProjectionType(), camera->getFOVy().valueRadians(),
+                    camera->getFarClipDistance(), name, "DioramaScene::LoadCamera");
     FinishObject(camera, name, owner, extraData);
     if (callback)
         callback->CreatedCamera(this, camera);
@@ -351,12 +354,17 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
     billboardSet->setUseAccurateFacing(accurateFacing);
 
     std::vector<Types::CustomParameter> customParameters;
+    BillboardSetReach reach(*billboardSet);
     for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
          child = IterateChildElements(element, child)) {
         const String childName = child->Value();
-        if (childName == "billboard")
+        if (childName == "billboard") {
+            const int count = billboardSet->getNumBillboards();
             LoadBillboard(child, billboardSet);
-        else if (childName == "commonDirection")
+            // The newest billboard is the last, which Ogre finds from the end at once.
+            if (billboardSet->getNumBillboards() > count)
+                reach.Add(*billboardSet->getBillboard(static_cast<unsigned int>(count)));
+        } else if (childName == "commonDirection")
             billboardSet->setCommonDirection(LoadXYZ(child));
         else if (childName == "commonUpVector")
             billboardSet->setCommonUpVector(LoadXYZ(child));
@@ -366,6 +374,7 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
             LoadObjectCommonChild(child, *extraData);
     }
     SetCustomParameters(static_cast<Ogre::Renderable*>(billboardSet), customParameters);
+    reach.Check(name, "DioramaScene::LoadBillboardSet");
 
     FinishObject(billboardSet, name, owner, extraData);
     if (callback)
@@ -438,6 +447,8 @@ void DioramaScene::LoadPlane(const TiXmlElement* element, const Types::MovableOb
     if (callback)
         callback->CreatingPlane(this, parameters);
     CheckPlaneCounts(parameters, "DioramaScene::LoadPlane");
+    CheckExtent(PlaneExtent(parameters), "plane extent specified for " + parameters.name,
+                "DioramaScene::LoadPlane");
 
     Ogre::MovablePlane* movablePlane = nullptr;
     if (parameters.createMovablePlane) {

@@ -2,12 +2,16 @@
 
 #include <OgreAnimation.h>
 #include <OgreAnimationTrack.h>
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
 #include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreStringConverter.h>
 #include <OgreSceneNode.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace Diorama {
 namespace Types {
@@ -87,6 +91,76 @@ Ogre::Quaternion CheckedRotation(const Ogre::Quaternion& rotation, const Ogre::S
                 "Invalid rotation specified for " + subject + ": " +
                     Ogre::StringConverter::toString(rotation) + " cannot be normalised",
                 source);
+}
+
+void CheckDirection(const Ogre::Vector3& direction, const Ogre::String& subject, const Ogre::String& source) {
+    const Ogre::Real squaredLength = direction.squaredLength();
+    if (!(squaredLength > 0) || !std::isfinite(squaredLength))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid " + subject + ": " + Ogre::StringConverter::toString(direction) +
+                        " cannot be normalised",
+                    source);
+}
+
+Ogre::Vector3 DirectionOfLight(const Ogre::Vector3& direction, Ogre::Light::LightTypes lightType,
+                               const Ogre::String& name, const Ogre::String& source) {
+    if (lightType == Ogre::Light::LT_DIRECTIONAL)
+        CheckDirection(direction, "light direction specified for " + name, source);
+    return direction;
+}
+
+void CheckExtent(double extent, const Ogre::String& subject, const Ogre::String& source) {
+    if (extent <= MAX_OBJECT_EXTENT)
+        return;
+    // In double precision, as it was worked out: beyond the float range it is a number still.
+    std::ostringstream text;
+    text << "Invalid " << subject << ": " << extent << " (at most " << MAX_OBJECT_EXTENT << ")";
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, text.str(), source);
+}
+
+double PlaneExtent(const Types::PlaneParameters& parameters) {
+    const Ogre::Vector3& normal = parameters.normal;
+    const double normalLength =
+        std::sqrt(static_cast<double>(normal.x) * normal.x + static_cast<double>(normal.y) * normal.y +
+                  static_cast<double>(normal.z) * normal.z);
+    return normalLength * std::fabs(parameters.distance) +
+           (std::fabs(static_cast<double>(parameters.width)) +
+            std::fabs(static_cast<double>(parameters.height))) /
+               2;
+}
+
+BillboardSetReach::BillboardSetReach(const Ogre::BillboardSet& billboardSet)
+    : size(std::max(std::fabs(static_cast<double>(billboardSet.getDefaultWidth())),
+                    std::fabs(static_cast<double>(billboardSet.getDefaultHeight())))) {}
+
+void BillboardSetReach::Add(const Ogre::Billboard& billboard) {
+    const Ogre::Vector3& position = billboard.getPosition();
+    reach =
+        std::max({reach, std::fabs(static_cast<double>(position.x)),
+                  std::fabs(static_cast<double>(position.y)), std::fabs(static_cast<double>(position.z))});
+    if (billboard.hasOwnDimensions())
+        size = std::max({size, std::fabs(static_cast<double>(billboard.getOwnWidth())),
+                         std::fabs(static_cast<double>(billboard.getOwnHeight()))});
+}
+
+void BillboardSetReach::Check(const Ogre::String& name, const Ogre::String& source) const {
+    CheckExtent(reach + size, "billboard set extent specified for " + name, source);
+}
+
+void CheckCameraLens(Ogre::ProjectionType projectionType, Ogre::Real fovy, Ogre::Real farClip,
+                     const Ogre::String& name, const Ogre::String& source) {
+    // Ogre's frustum takes the tangent of half the field of view; from a half turn on it is infinite or
+    // negative.
+    if (projectionType == Ogre::PT_PERSPECTIVE && !(fovy >= 0 && fovy < Ogre::Math::PI))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid camera field of view specified for " + name + ": " +
+                        Ogre::StringConverter::toString(fovy) + " (0 up to below pi)",
+                    source);
+    if (farClip < 0)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Invalid camera far clip distance specified for " + name + ": " +
+                        Ogre::StringConverter::toString(farClip) + " (0 for none, or more)",
+                    source);
 }
 
 Ogre::String KeyFrameSubject(const Ogre::NodeAnimationTrack& track, Ogre::Real time) {

@@ -6,15 +6,20 @@
 #include "DioramaTypes.h"
 
 #include <OgreColourValue.h>
+#include <OgreFrustum.h>
+#include <OgreLight.h>
 #include <OgrePixelFormat.h>
 #include <OgrePlane.h>
 #include <OgreQuaternion.h>
 #include <OgreTexture.h>
 #include <OgreVector.h>
 
+#include <limits>
 #include <vector>
 
 namespace Ogre {
+class Billboard;
+class BillboardSet;
 class Camera;
 class MovablePlane;
 class NodeAnimationTrack;
@@ -179,6 +184,54 @@ void CheckPlaneCounts(const Types::PlaneParameters& parameters, const Ogre::Stri
 // normalised", raised from `source` (subjects such as "node house" or "camera eye").
 Ogre::Quaternion CheckedRotation(const Ogre::Quaternion& rotation, const Ogre::String& subject,
                                  const Ogre::String& source);
+
+// Refuses a direction (or plane normal) that Ogre cannot normalise: one whose squared length is 0 in single
+// precision (all zeros, or too short) or infinite (too long). InvalidParametersException "Invalid <subject>:
+// <x> <y> <z> cannot be normalised", raised from `source` (a subject such as "light direction specified for
+// sun").
+void CheckDirection(const Ogre::Vector3& direction, const Ogre::String& subject, const Ogre::String& source);
+
+// A light's direction as the record or file gives it. A directional light has nothing but its direction, and
+// Ogre's focused and LiSPSM shadow cameras abort on one of no length: that is refused with CheckDirection
+// ("Invalid light direction specified for <name>: ..."). Other lights' directions are returned as they are.
+Ogre::Vector3 DirectionOfLight(const Ogre::Vector3& direction, Ogre::Light::LightTypes lightType,
+                               const Ogre::String& name, const Ogre::String& source);
+
+// Ogre works out the boxes of objects in single precision (centres, sizes, padding, corners under the
+// node's transform) and aborts on a box that became NaN: how far an object reaches from its origin must stay
+// below a quarter of the float range, which leaves room for that arithmetic.
+const double MAX_OBJECT_EXTENT = std::numeric_limits<float>::max() / 4.0;
+
+// Refuses an extent (worked out in double precision) beyond MAX_OBJECT_EXTENT: InvalidParametersException
+// "Invalid <subject>: <extent> (at most 8.50706e+37)", raised from `source` (a subject such as "plane extent
+// specified for floor").
+void CheckExtent(double extent, const Ogre::String& subject, const Ogre::String& source);
+
+// How far a plane object of the record reaches from its node: the plane's distance along its normal (which
+// Ogre does not normalise) and half its width and height.
+double PlaneExtent(const Types::PlaneParameters& parameters);
+
+// How far a billboard set's box reaches from its origin: the positions of its billboards, widened by the
+// largest billboard size (the set's defaults or a billboard's own). Billboards are added as they are made.
+class BillboardSetReach {
+public:
+    explicit BillboardSetReach(const Ogre::BillboardSet& billboardSet);
+    void Add(const Ogre::Billboard& billboard);
+    // Refuses the set when its box would reach beyond MAX_OBJECT_EXTENT: "Invalid billboard set extent
+    // specified for <name>: <extent> (at most 8.50706e+37)".
+    void Check(const Ogre::String& name, const Ogre::String& source) const;
+
+private:
+    double reach = 0;
+    double size = 0;
+};
+
+// Refuses a camera whose lens Ogre cannot render with: a perspective field of view below 0 or of a half turn
+// or more ("Invalid camera field of view specified for <name>: <radians> (0 up to below pi)"), or a negative
+// far clip distance ("Invalid camera far clip distance specified for <name>: <distance> (0 for none, or
+// more)"). Both abort in Ogre's box arithmetic once the camera renders.
+void CheckCameraLens(Ogre::ProjectionType projectionType, Ogre::Real fovy, Ogre::Real farClip,
+                     const Ogre::String& name, const Ogre::String& source);
 
 // Names a keyframe of a node track in a message: "keyframe at 0.5 of animation walk on node legs".
 Ogre::String KeyFrameSubject(const Ogre::NodeAnimationTrack& track, Ogre::Real time);

@@ -321,6 +321,50 @@ TEST_F(DioramaModelTest, RootRotationOfAModelIsNotAppliedSoItIsNotChecked) {
     EXPECT_EQ(sceneManager->getSceneNode("s")->getOrientation(), Ogre::Quaternion::IDENTITY);
 }
 
+// Objects Ogre would abort on once it draws them are refused when the instance makes them, as in scenes.
+struct ModelObjectCase {
+    const char* name;
+    const char* model;
+    const char* description;
+    const char* source;
+};
+
+class DioramaModelObjectTest : public DioramaModelTest,
+                               public ::testing::WithParamInterface<ModelObjectCase> {};
+
+TEST_P(DioramaModelObjectTest, ObjectOgreCannotDrawIsRefusedNamingIt) {
+    WriteModel("object.model", GetParam().model);
+    ExpectOgreFailure(
+        [&] { LoadScene(R"(<scene><nodes><node name="s" modelFile="object.model"/></nodes></scene>)"); },
+        {&typeid(Ogre::InvalidParametersException), GetParam().description, GetParam().source});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DioramaModelObjectTest,
+    ::testing::Values(
+        ModelObjectCase{"CameraFieldOfView", R"(<node><camera name="eye" fov="-1"/></node>)",
+                        "Invalid camera field of view specified for seye: -1 (0 up to below pi)",
+                        "DioramaModel::CreateCamera"},
+        ModelObjectCase{"CameraFarClipDistance",
+                        R"(<node><camera name="eye"><clipping far="-1"/></camera></node>)",
+                        "Invalid camera far clip distance specified for seye: -1 (0 for none, or more)",
+                        "DioramaModel::CreateCamera"},
+        ModelObjectCase{
+            "DirectionalLight",
+            R"(<node><light name="sun" type="directional"><normal x="0" y="0" z="0"/></light></node>)",
+            "Invalid light direction specified for ssun: 0 0 0 cannot be normalised",
+            "DioramaModel::CreateLight"},
+        ModelObjectCase{"Billboards",
+                        R"(<node><billboardSet name="signs" width="2e38"><billboard/></billboardSet></node>)",
+                        "Invalid billboard set extent specified for ssigns: 2e+38 (at most 8.50706e+37)",
+                        "DioramaModel::CreateBillboardSet"},
+        ModelObjectCase{
+            "Plane",
+            R"(<node><plane name="floor" distance="-2e38"><normal x="0" y="1" z="0"/></plane></node>)",
+            "Invalid plane extent specified for floor: 2e+38 (at most 8.50706e+37)",
+            "DioramaModel::CreatePlane"}),
+    [](const ::testing::TestParamInfo<ModelObjectCase>& param) { return std::string(param.param.name); });
+
 TEST_F(DioramaModelTest, ReaderKeepsTheFileAsRecordsWithItsOwnDefaults) {
     WriteModel("records.model",
                R"(<anything name="top" modelFile="" modelName="named.model" visibility="hidden">

@@ -161,6 +161,16 @@ TEST_F(DioramaEnvironmentTest, SkiesOfAsManyVerticesAsOgreIndexesAndDisabledSkie
     EXPECT_FALSE(sceneManager->isSkyPlaneEnabled());
 }
 
+TEST_F(DioramaEnvironmentTest, LargeSkiesAndShadowTexturesWithinWhatOgreCanTakeLoad) {
+    Load(R"(<scene><environment>
+      <skyPlane material="BaseWhite" scale="1e30" planeD="1e30"/><skyDome material="BaseWhite" distance="1e37"/>
+      <shadows technique="textureModulative"><shadowTextures size="1024" count="2048" offset="1e30"/></shadows>
+    </environment></scene>)");
+    EXPECT_TRUE(sceneManager->isSkyPlaneEnabled());
+    EXPECT_TRUE(sceneManager->isSkyDomeEnabled());
+    EXPECT_EQ(sceneManager->getShadowTextureConfigList().size(), 2048u);
+}
+
 TEST_F(DioramaEnvironmentTest, SecondSkyBoxWinsInTheSceneManagerAndTheExtraData) {
     Load(R"(<scene><environment>
       <skyBox material="BaseWhite" distance="100"><userData>first</userData></skyBox>

@@ -277,6 +277,22 @@ TEST_F(DioramaSceneObjectsTest, BoneAttachmentsHangObjectsAndTagPointsOnTheEntit
     EXPECT_FALSE(sceneManager->getLight("loose")->isAttached());
 }
 
+TEST_F(DioramaSceneObjectsTest, LargeObjectsAndWideLensesWithinWhatOgreCanDrawLoad) {
+    LoadText(R"(<scene><nodes><node name="n">
+      <plane name="p" distance="1e30" width="1e30" height="1e30"><normal x="0" y="1" z="0"/></plane>
+      <billboardSet name="b"><billboard><position x="1e37" y="0" z="0"/></billboard>
+        <billboard width="1e37" height="1"><position x="-1e37" y="0" z="0"/></billboard></billboardSet>
+      <camera name="wide" fov="3.14"><clipping far="0"/></camera>
+      <camera name="flat" type="orthographic" fov="7"/>
+      <light name="spot" type="spot"><normal x="0" y="0" z="0"/></light>
+    </node></nodes></scene>)");
+    EXPECT_TRUE(sceneManager->hasEntity("p"));
+    EXPECT_EQ(sceneManager->getBillboardSet("b")->getNumBillboards(), 2);
+    EXPECT_FLOAT_EQ(sceneManager->getCamera("wide")->getFOVy().valueRadians(), 3.14f);
+    EXPECT_TRUE(sceneManager->hasCamera("flat"));
+    EXPECT_TRUE(sceneManager->hasLight("spot"));
+}
+
 TEST_F(DioramaSceneObjectsTest, UnnamedSceneLevelObjectsAreNamedEmptyAndASecondOneIsADuplicate) {
     ExpectOgreFailure(
         [&] { LoadText("<scene><camera/><camera/></scene>"); },
