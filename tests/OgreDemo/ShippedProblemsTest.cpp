@@ -23,6 +23,8 @@
 #include "G3D/Any.h"
 #include "G3D/Rect2D.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include "CollisionWorldCleanup.h"
 #include "HeadlessOgre.h"
 #include "TestSupport.h"
@@ -115,6 +117,19 @@ float hiddenShare(Orvane::Camera& camera, Orvane::Target& target) {
     return hidden / 9.0f;
 }
 
+// The share of the target's mesh in the view, measured on the bounds of its collision shape: the target's
+// own box is the mesh's bounds padded by the scene's factor, which for "city" and "house" shrinks it by 5 %
+// on each side, so that a box in the picture can leave the mesh's ends outside it.
+float meshInScreen(Orvane::Camera& camera, const Orvane::Target& target) {
+    const btCollisionObject* body = camera.collisionWorld->getObject(target.name)->collisionObject;
+    btVector3 lo, hi;
+    body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
+    Orvane::TargetAABB mesh(target.name, nullptr);
+    mesh.setBoundingVolume(
+        G3D::AABox(G3D::Vector3(lo.x(), lo.y(), lo.z()), G3D::Vector3(hi.x(), hi.y(), hi.z())));
+    return mesh.inScreen(&camera);
+}
+
 bool outside(float value, float low, float high) {
     return (!std::isnan(low) && !(value >= low)) || (!std::isnan(high) && !(value <= high));
 }
@@ -195,7 +210,7 @@ protected:
                 view.misses.push_back(wish.target + ": no such target in the problem");
                 continue;
             }
-            const float inScreen = target->inScreenValue;
+            const float inScreen = meshInScreen(*camera, *target);
             const float hidden = hiddenShare(*camera, *target);
             const float size = wish.sizeMeasure >= 0 ? sizeOf(*target, wish.sizeMeasure) : none;
             std::ostringstream measured;
