@@ -49,12 +49,8 @@ void LoadRotatedSkyChildren(const TiXmlElement* element, Ogre::Quaternion& rotat
 // How far Ogre's sky plane reaches, as measured: a square of 100 × scale at the plane's distance along its
 // normal, bowed out by up to 56 × bow × scale.
 double SkyPlaneExtent(const Types::SkyPlaneParameters& parameters) {
-    const Ogre::Vector3& normal = parameters.plane.normal;
-    const double normalLength =
-        std::sqrt(static_cast<double>(normal.x) * normal.x + static_cast<double>(normal.y) * normal.y +
-                  static_cast<double>(normal.z) * normal.z);
     const double scale = std::fabs(static_cast<double>(parameters.scale));
-    return normalLength * std::fabs(parameters.plane.d) + 50 * scale +
+    return LengthInDouble(parameters.plane.normal) * std::fabs(parameters.plane.d) + 50 * scale +
            56 * std::fabs(static_cast<double>(parameters.bow)) * scale;
 }
 
@@ -334,7 +330,7 @@ Ogre::ShadowCameraSetup* DioramaScene::ParseShadowCameraSetup(const String& type
         // Ogre's shadow camera aborts on a plane of no direction or beyond the float range.
         CheckDirection(optimalPlane.normal, "shadow optimal plane normal specified",
                        "DioramaScene::ParseShadowCameraSetup");
-        CheckExtent(static_cast<double>(optimalPlane.normal.length()) * std::fabs(optimalPlane.d),
+        CheckExtent(LengthInDouble(optimalPlane.normal) * std::fabs(optimalPlane.d),
                     "shadow optimal plane distance specified", "DioramaScene::ParseShadowCameraSetup");
         if (!shadowOptimalPlane)
             shadowOptimalPlane = new Ogre::MovablePlane("_shadowOptimalPlane");

@@ -118,12 +118,13 @@ void CheckExtent(double extent, const Ogre::String& subject, const Ogre::String&
     OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, text.str(), source);
 }
 
+double LengthInDouble(const Ogre::Vector3& vector) {
+    const double x = vector.x, y = vector.y, z = vector.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
 double PlaneExtent(const Types::PlaneParameters& parameters) {
-    const Ogre::Vector3& normal = parameters.normal;
-    const double normalLength =
-        std::sqrt(static_cast<double>(normal.x) * normal.x + static_cast<double>(normal.y) * normal.y +
-                  static_cast<double>(normal.z) * normal.z);
-    return normalLength * std::fabs(parameters.distance) +
+    return LengthInDouble(parameters.normal) * std::fabs(parameters.distance) +
            (std::fabs(static_cast<double>(parameters.width)) +
             std::fabs(static_cast<double>(parameters.height))) /
                2;

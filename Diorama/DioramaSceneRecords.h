@@ -207,6 +207,10 @@ const double MAX_OBJECT_EXTENT = std::numeric_limits<float>::max() / 4.0;
 // specified for floor").
 void CheckExtent(double extent, const Ogre::String& subject, const Ogre::String& source);
 
+// A vector's length worked out in double precision, where the squares of single-precision values cannot
+// overflow.
+double LengthInDouble(const Ogre::Vector3& vector);
+
 // How far a plane object of the record reaches from its node: the plane's distance along its normal (which
 // Ogre does not normalise) and half its width and height.
 double PlaneExtent(const Types::PlaneParameters& parameters);
