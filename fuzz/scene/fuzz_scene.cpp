@@ -2,9 +2,11 @@
 // loader's Ogre exceptions, never in a crash, a hang or another kind of exception.
 //
 // The loader runs on a window-less Ogre (no render system, Ogre's system-memory buffers), with a box mesh
-// "box.mesh", a skinned mesh "skinned.mesh" with bones "root" and "hand", and two model files
-// ("crate.model", "nested.model") in the default resource group, so that inputs can reach entities,
-// bone attachments and model instances.
+// "box.mesh", a skinned mesh "skinned.mesh" with bones "root" and "hand", and three model files
+// ("crate.model", "nested.model", "rig.model") in the default resource group, so that inputs can reach
+// entities, bone attachments and model instances; "rig.model" has unnamed nodes, bone attachments and
+// keyframes; a particle system template "Smoke". scene.dict beside this file names the format's elements,
+// attributes and keywords.
 #include "DioramaScene.h"
 
 #include <OGRE/Ogre.h>
@@ -60,17 +62,31 @@ struct Ogre_ {
             << R"(<node name="root"><entity name="body" meshFile="box.mesh"/><light name="lamp" type="spot"/>)"
                R"(<node name="child" modelFile="nested.model"><camera name="cam"/></node>)"
                R"(<animations><animation name="bob" length="1"><keyframe time="0"/></animation></animations></node>)";
+        // Unnamed nodes, bone attachments and keyframes of a model.
+        std::ofstream(folder + "/rig.model")
+            << R"(<node><node><entity name="body" meshFile="skinned.mesh"><boneAttachments>)"
+               R"(<boneAttachment bone="hand"><rotation qw="1" qx="0" qy="0" qz="0"/><light name="torch"/></boneAttachment>)"
+               R"(<boneAttachment bone="root"/></boneAttachments></entity></node>)"
+               R"(<node><camera name="eye" fov="1"><clipping near="1" far="100"/></camera>)"
+               R"(<animations><animation name="turn" length="2"><keyframe time="1"><rotation angle="1" axisX="0" axisY="1" axisZ="0"/></keyframe></animation></animations></node></node>)";
         std::ofstream(folder + "/nested.model")
             << R"(<node name="inner"><billboardSet name="signs"><billboard width="1" height="1"/></billboardSet>)"
                R"(<plane name="floor"><normal x="0" y="1" z="0"/></plane></node>)";
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder, "FileSystem",
                                                                        Ogre::RGN_DEFAULT);
         MakeMeshes();
+        // A template without emitters, so that particle systems are made too (the seeds name "Smoke").
+        // Root::initialise, which a window-less root never calls, registers the billboard renderer and makes
+        // the controller manager that an attached particle system needs.
+        Ogre::ParticleSystemManager::getSingleton()._initialise();
+        controllerManager = new Ogre::ControllerManager();
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("Smoke", Ogre::RGN_DEFAULT);
     }
 
     Ogre::LogManager* logManager;
     Ogre::Root* root;
     Ogre::HardwareBufferManager* bufferManager;
+    Ogre::ControllerManager* controllerManager;
     std::string folder;
 };
 
