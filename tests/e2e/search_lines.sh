@@ -5,7 +5,12 @@
 #   demo_solve                                   holds F until a new result line appears
 #   expect_solved PROBLEM PARAMETERS [TIMEOUT]   waits for a search's result line; checks the banner before it
 #                                                ("Solving problem PROBLEM with PARAMETERS") and that the
-#                                                satisfaction lies in [0, 1]; sets SOLVED_LINE, SOLVED_SAT
+#                                                satisfaction lies in [0, 1], or is that of a search that
+#                                                evaluated nothing (below); sets SOLVED_LINE, SOLVED_SAT
+#
+# On a slow machine (valgrind, a sanitizer build) seeding alone can use the whole time budget: the search then
+# evaluates nothing and its best satisfaction stays -1, which the program prints divided by the problem's total
+# weight. That value, with a search time of at least the budget, is accepted; any other negative one is not.
 #
 # Each call takes the next result line that an earlier call has not taken.
 
@@ -48,10 +53,26 @@ expect_solved() {
     grep -Fxq "Solving problem $problem with $parameters" "$DEMO_DIR/stderr.txt" ||
         demo_fail "no banner \"Solving problem $problem with $parameters\""
     SOLVED_LINE=$(grep "^Problem solved in " "$DEMO_DIR/stderr.txt" | sed -n "${next}p")
-    [[ $SOLVED_LINE =~ ^Problem\ solved\ in\ [0-9]+\.[0-9]\ msecs\ with\ sat\ (-?[0-9]+\.[0-9]{3})$ ]] ||
+    [[ $SOLVED_LINE =~ ^Problem\ solved\ in\ ([0-9]+\.[0-9])\ msecs\ with\ sat\ (-?[0-9]+\.[0-9]{3})$ ]] ||
         demo_fail "malformed result line: $SOLVED_LINE"
-    SOLVED_SAT=${BASH_REMATCH[1]}
-    awk -v s="$SOLVED_SAT" 'BEGIN { exit !(s >= 0 && s <= 1) }' ||
-        demo_fail "satisfaction $SOLVED_SAT is not in [0, 1]"
+    local msecs=${BASH_REMATCH[1]}
+    SOLVED_SAT=${BASH_REMATCH[2]}
+    if ! awk -v s="$SOLVED_SAT" 'BEGIN { exit !(s >= 0 && s <= 1) }'; then
+        _search_evaluated_nothing "$problem" "$parameters" "$msecs" "$SOLVED_SAT" ||
+            demo_fail "satisfaction $SOLVED_SAT is not in [0, 1]"
+        _demo_log "the search evaluated nothing: seeding used the whole budget"
+    fi
     _demo_log "$SOLVED_LINE"
+}
+
+# True when SAT is -1 divided by the total weight of PROBLEM (the sum of its properties' weights, from the bundle's
+# copy of the file), as printed, and the search took at least the budget named in PARAMETERS.
+_search_evaluated_nothing() {
+    local problem=$1 parameters=$2 msecs=$3 sat=$4 budget total
+    [[ $parameters =~ ([0-9]+\.[0-9])\ msecs\ max\ time ]] || return 1
+    budget=${BASH_REMATCH[1]}
+    total=$(sed 's|//.*||' "$DEMO_BUNDLE/Contents/Resources/$problem" 2>/dev/null |
+        grep -oE '\<weight *= *[-+0-9.eE]+' | awk -F= '{ w += $2 } END { printf "%.9g", w }')
+    awk -v s="$sat" -v w="$total" -v t="$msecs" -v b="$budget" \
+        'BEGIN { exit !(w > 0 && t + 0 >= b + 0 && s == sprintf("%.3f", -1 / w)) }'
 }
