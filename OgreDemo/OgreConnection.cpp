@@ -27,6 +27,11 @@ template <typename T, typename... Args> T* alignedNew(Args&&... args) {
     return new (memory) T(std::forward<Args>(args)...);
 }
 
+template <typename T> void alignedDelete(T* object) {
+    object->~T();
+    btAlignedFreeInternal(object);
+}
+
 btTransform toBullet(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) {
     return btTransform(btQuaternion(orientation.x, orientation.y, orientation.z, orientation.w),
                        btVector3(position.x, position.y, position.z));
@@ -134,6 +139,15 @@ void addEntity(const std::shared_ptr<CollisionWorld>& world, Ogre::Entity* entit
     record->collisionObject = object;
     record->owner = entity;
     record->animated = animated;
+    // The record frees what was made for it. A name that is taken keeps its first record, and this
+    // object stays in the Bullet world without one: it is then kept for the rest of the run.
+    if (!world->getObject(entity->getName())) {
+        record->release = [object, shape, mesh] {
+            alignedDelete(object);
+            alignedDelete(shape);
+            alignedDelete(mesh);
+        };
+    }
     world->addObject(entity->getName(), record);
 }
 

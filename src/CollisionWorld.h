@@ -2,6 +2,7 @@
 
 #include "G3D/Vector3.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,13 +19,26 @@ class Target;
 
 // One registered scene object: the Bullet object made from it and the scene entity it came from.
 struct CollisionWorldObject {
-    // The Bullet object; its Bullet user pointer is the owner. Neither the record nor the collision
-    // world frees it.
+    // The Bullet object; its Bullet user pointer is the owner. The collision world never frees it.
     btCollisionObject* collisionObject = nullptr;
     // The scene entity the object was made from; never dereferenced here.
     void* owner = nullptr;
     // Whether the owner is animated, so that its pose must be refreshed before boxes are taken from it.
     bool animated = false;
+    // Frees what the record's maker allocated for it (the Bullet object, its shape and mesh) when the
+    // record goes; empty when the maker keeps them. By then the object must have left the Bullet world:
+    // removing a record means taking its object out first, and the collision world outlives its Bullet
+    // world's end.
+    std::function<void()> release;
+
+    CollisionWorldObject() = default;
+    ~CollisionWorldObject() {
+        if (release) {
+            release();
+        }
+    }
+    CollisionWorldObject(const CollisionWorldObject&) = delete;
+    CollisionWorldObject& operator=(const CollisionWorldObject&) = delete;
 };
 
 // The scene's geometry as named Bullet collision objects, queried by the occlusion measure with
@@ -35,7 +49,7 @@ public:
     // Registered records by name, in ascending name order.
     std::map<std::string, std::shared_ptr<CollisionWorldObject>> objects;
     // Owned Bullet world and its machinery, deleted in the order world, broadphase, dispatcher,
-    // configuration. The collision objects, shapes and meshes are not freed.
+    // configuration, before the records (whose release may free the objects).
     btCollisionWorld* world = nullptr;
     btDefaultCollisionConfiguration* configuration = nullptr;
     btCollisionDispatcher* dispatcher = nullptr;

@@ -6,6 +6,10 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using G3D::Vector3;
@@ -115,6 +119,31 @@ TEST(CollisionWorld, SameObjectUnderTwoNamesEntersTheBulletWorldOnce) {
     EXPECT_EQ(scene.world->world->getNumCollisionObjects(), 1);
     scene.world->world->removeCollisionObject(record->collisionObject);
     EXPECT_FALSE(scene.world->isOccluded(kFrom, kTo, nullptr));
+}
+
+// A record frees what its maker made for it when it goes, and only once its object has left the Bullet
+// world: when the world ends, and when a caller removes it (object out of the Bullet world, name erased).
+TEST(CollisionWorld, RecordsReleaseTheirObjectsOnceOutOfTheBulletWorld) {
+    btBoxShape shape(btVector3(1, 1, 1));
+    btCollisionObject kept, removed;
+    std::vector<const char*> released;
+    auto world = std::make_unique<Orvane::CollisionWorld>();
+    for (auto entry : {std::make_pair("kept", &kept), std::make_pair("removed", &removed)}) {
+        entry.second->setCollisionShape(&shape);
+        auto record = std::make_shared<Orvane::CollisionWorldObject>();
+        record->collisionObject = entry.second;
+        record->release = [&released, entry] {
+            EXPECT_EQ(entry.second->getBroadphaseHandle(), nullptr) << entry.first;
+            released.push_back(entry.first);
+        };
+        world->addObject(entry.first, record);
+    }
+
+    world->world->removeCollisionObject(&removed);
+    world->objects.erase("removed");
+    EXPECT_EQ(released, std::vector<const char*>{"removed"});
+    world.reset();
+    EXPECT_EQ(released, (std::vector<const char*>{"removed", "kept"}));
 }
 
 } // namespace

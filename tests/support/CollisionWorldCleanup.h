@@ -1,35 +1,17 @@
 #pragma once
 
-// Frees what Orvane::addToCollisionWorld made for a collision world: the program keeps those Bullet objects,
-// shapes and triangle meshes for the whole run and never frees them, so a test that fills a world frees them
-// itself, to run clean under LeakSanitizer.
+// Empties a collision world that Orvane::addToCollisionWorld filled: every object leaves the Bullet world and
+// its record goes, which frees the Bullet object, shape and triangle mesh that were made for it.
 
 #include "CollisionWorld.h"
 
-#include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <btBulletCollisionCommon.h>
 
 namespace orvane_test {
 
-// Bullet objects come from Bullet's aligned allocator; each goes back the same way.
-template <typename T> void alignedDelete(T* object) {
-    object->~T();
-    btAlignedFreeInternal(object);
-}
-
-// Takes every object out of the world and frees it with its shape and mesh; the world is left empty.
 inline void freeCollisionObjects(Orvane::CollisionWorld& world) {
-    for (const auto& entry : world.objects) {
-        btCollisionObject* object = entry.second->collisionObject;
-        world.world->removeCollisionObject(object);
-        btCollisionShape* shape = object->getCollisionShape();
-        btStridingMeshInterface* mesh = shape->getShapeType() == GIMPACT_SHAPE_PROXYTYPE
-                                            ? static_cast<btGImpactMeshShape*>(shape)->getMeshInterface()
-                                            : static_cast<btBvhTriangleMeshShape*>(shape)->getMeshInterface();
-        alignedDelete(object);
-        alignedDelete(shape);
-        alignedDelete(mesh);
-    }
+    for (const auto& entry : world.objects)
+        world.world->removeCollisionObject(entry.second->collisionObject);
     world.objects.clear();
 }
 
