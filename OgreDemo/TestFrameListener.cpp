@@ -102,9 +102,9 @@ float normalisedSatisfaction(float satisfaction, float totalWeight) {
 
 TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWindow* win, Ogre::Camera* cam,
                                      _ExperimentParams runParams)
-    : ExampleFrameListener(win, cam, false, false, false), sceneMgr(manager), ogreCamera(cam), log(nullptr),
+    : ExampleFrameListener(win, cam, false, false, false), sceneMgr(manager), ogreCamera(cam),
       params(std::move(runParams)), cameraOverlayVisible(false) {
-    log = new G3D::Log(applPath + "log.txt");
+    log = std::make_unique<G3D::Log>(applPath + "log.txt");
     std::error_code unknown;
     const std::string startFolder = std::filesystem::current_path(unknown).string();
     // A failure leaves the folder the program started in, where the problem file is then looked for.

@@ -95,7 +95,7 @@ protected:
 
     Ogre::SceneManager* sceneMgr;
     Ogre::Camera* ogreCamera;
-    G3D::Log* log; // never released: it must outlive every message of the run
+    std::unique_ptr<G3D::Log> log; // the program's log file; nothing writes to it after start-up
     _ExperimentParams params;
     std::shared_ptr<Orvane::PSOSolver> psoSolver;
     std::shared_ptr<Orvane::Camera> libCamera;
