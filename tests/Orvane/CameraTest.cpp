@@ -187,14 +187,20 @@ TEST(Camera, SearchNeedsASharedOwner) {
     EXPECT_TRUE(onStack.solver->evaluator.expired()); // nothing happened before the failure
 }
 
+// A swarm of 10 particles, linked to the camera as the program links them.
+std::shared_ptr<Orvane::PSOSolver> tenParticleSolverOf(Camera& camera) {
+    auto solver = std::make_shared<Orvane::PSOSolver>();
+    float params[6] = {10, 2, 2, 0.9f, 0.4f, 1.0f};
+    solver->setSolverParameters(params);
+    camera.solver = solver;
+    return solver;
+}
+
 TEST(Camera, SearchWithoutPropertiesEndsAtTheFirstEvaluationAndShowsItsView) {
     orvane_test::FakeClock clock;
     auto camera = std::make_shared<Camera>();
     bound(*camera);
-    auto solver = std::make_shared<Orvane::PSOSolver>();
-    float params[6] = {10, 2, 2, 0.9f, 0.4f, 1.0f};
-    solver->setSolverParameters(params);
-    camera->solver = solver;
+    auto solver = tenParticleSolverOf(*camera);
     // No properties: total weight 0, every in-space view scores 0, and the goal 0.5 × 0 is reached at
     // once.
     EXPECT_EQ(camera->searchOptimal(100.0f, 0.5f), 0.0f);
@@ -233,10 +239,7 @@ TEST_P(CameraRelease, CameraAndWorldAreFreedOnceTheirOwnerLetsGo) {
     orvane_test::FakeClock clock;
     auto camera = std::make_shared<Camera>();
     bound(*camera);
-    auto solver = std::make_shared<Orvane::PSOSolver>();
-    float params[6] = {10, 2, 2, 0.9f, 0.4f, 1.0f};
-    solver->setSolverParameters(params);
-    camera->solver = solver;
+    auto solver = tenParticleSolverOf(*camera);
     camera->collisionWorld = std::make_shared<Orvane::CollisionWorld>();
     if (GetParam().evaluationThrows) {
         camera->setProperties(
