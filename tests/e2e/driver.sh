@@ -126,7 +126,8 @@ demo_wait_window() {
 demo_hold() {
     local key=$1 seconds=${2:-$DEMO_HOLD}
     _demo_running || demo_fail "the program is not running (key $key)"
-    xdotool keydown --window "$DEMO_WID" "$key" 2>/dev/null
+    # The window may be gone while the program is still ending (a slow exit, e.g. under the sanitizers).
+    xdotool keydown --window "$DEMO_WID" "$key" 2>/dev/null || true
     sleep "$seconds"
     xdotool keyup --window "$DEMO_WID" "$key" 2>/dev/null || true
 }
