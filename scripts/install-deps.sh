@@ -7,7 +7,7 @@ packages=(
     libogre-1.12-dev libbullet-dev libois-dev libtinyxml-dev libboost-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils libx11-dev fonts-dejavu-core
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
