@@ -187,7 +187,6 @@ TEST_F(SceneByNameTest, SecondLoadTakesThePreviousSceneDown) {
     files.WriteFile("second.scene", sceneWith(boxNode("new", 3)));
     load("first.scene");
     ASSERT_TRUE(world->getObject("old"));
-    btCollisionObject* oldObject = world->getObject("old")->collisionObject;
     ASSERT_TRUE(MgrAnimation::HasAnimationGroup("animations"));
     ASSERT_TRUE(sceneManager->hasLight("lamp") && sceneManager->hasCamera("eye"));
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -200,8 +199,9 @@ TEST_F(SceneByNameTest, SecondLoadTakesThePreviousSceneDown) {
     EXPECT_FALSE(sceneManager->hasCamera("eye"));
     EXPECT_FALSE(sceneManager->hasSceneNode("mover"));
     EXPECT_FALSE(world->getObject("old"));
-    EXPECT_EQ(world->world->getCollisionObjectArray().findLinearSearch(oldObject),
-              world->world->getNumCollisionObjects());
+    // The old object left the Bullet world (and went with its record): the new one is all there is.
+    ASSERT_EQ(world->world->getNumCollisionObjects(), 1);
+    EXPECT_EQ(world->world->getCollisionObjectArray()[0], world->getObject("new")->collisionObject);
     EXPECT_FALSE(sceneManager->hasAnimation("slide"));
     EXPECT_TRUE(sceneManager->hasEntity("new"));
     EXPECT_EQ(world->getObjectsNumber(), 1);
