@@ -1,6 +1,7 @@
 // Parameter records of the scene-wide elements: sky and shadows of the environment, external items and
 // render textures. The readers fill them, show them to the loader's callback (which may change them) and
-// apply them as they stand after the call.
+// apply them as they stand after the call. Also the checks of values that Ogre cannot take (it would abort,
+// allocate without end or spread NaN), which the scene and model readers share.
 #pragma once
 
 #include "DioramaTypes.h"

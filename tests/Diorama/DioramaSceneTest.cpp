@@ -287,9 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
             "ShadowTexturesBeyondTheMemory",
             R"(<scene><environment><shadows technique="textureModulative"><shadowTextures size="256" count="65535"/></shadows></environment></scene>)",
             {&typeid(Ogre::InvalidParametersException),
-             "Invalid shadow texture count specified: 65535 textures of 256 by 256 (at most 2147483648 "
-             "texels in "
-             "all)",
+             "Invalid shadow texture count specified: 65535 textures of 256 by 256 "
+             "(at most 2147483648 texels in all)",
              "DioramaScene::LoadShadows"},
             true},
         LoadFailureCase{
