@@ -113,8 +113,7 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     cameraOverlayVisible = true;
     setupOverlays();
 
-    problemFile = findProblemFile(params.problem, startFolder);
-    problemAny.load(problemFile);
+    problemAny.load(findProblemFile(params.problem, startFolder));
     // The search is asked for only at the first F; a count it cannot work with must not wait for that.
     if (params.particles < 1)
         throw std::invalid_argument("\"-particles " + std::to_string(params.particles) +

@@ -100,7 +100,6 @@ protected:
     std::shared_ptr<Orvane::PSOSolver> psoSolver;
     std::shared_ptr<Orvane::Camera> libCamera;
     std::shared_ptr<Orvane::CollisionWorld> world;
-    std::string problemFile; // the problem file read at start-up (see findProblemFile)
     G3D::Any problemAny;
     bool cameraOverlayVisible;
 };
