@@ -1,6 +1,8 @@
 #include "G3D/Any.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1093,12 +1095,23 @@ public:
             throw ParseError(filename, 0, 0, "File does not exist: " + filename);
         }
         // Only regular files: a device or a pipe could block or never end.
-        std::ifstream in;
-        if (fs::is_regular_file(status)) {
-            in.open(filename, std::ios::binary);
+        if (fs::is_directory(status)) {
+            throw ParseError(filename, 0, 0,
+                             "Could not read file: " + filename + ": it is a folder, not a regular file");
         }
-        if (!fs::is_regular_file(status) || !in) {
-            throw ParseError(filename, 0, 0, "Could not read file: " + filename);
+        if (!fs::is_regular_file(status)) {
+            throw ParseError(filename, 0, 0,
+                             "Could not read file: " + filename +
+                                 ": it is not a regular file (a pipe, a device or a socket)");
+        }
+        errno = 0;
+        std::ifstream in(filename, std::ios::binary);
+        if (!in) {
+            // The stream keeps no reason; the open beneath it left one (a permission) in errno.
+            const int reason = errno;
+            throw ParseError(filename, 0, 0,
+                             "Could not read file: " + filename + ": " +
+                                 (reason ? std::string(std::strerror(reason)) : "it could not be opened"));
         }
         const auto tooLarge = [&] {
             return ParseError(filename, 0, 0,

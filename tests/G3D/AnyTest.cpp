@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -396,10 +397,18 @@ TEST(AnyFile, MissingFileNamesThePath) {
     EXPECT_STREQ(e.what(), "File does not exist: no/such/problem.any");
 }
 
-TEST(AnyFile, FolderIsNotReadable) {
+TEST(AnyFile, FolderOrPipeIsNotReadAndTheMessageSaysWhy) {
     TempFolder folder;
     const ParseError e = thrown<ParseError>([&] { Any().load(folder.path.string()); });
-    EXPECT_EQ(e.message, "Could not read file: " + folder.path.string());
+    EXPECT_EQ(e.message,
+              "Could not read file: " + folder.path.string() + ": it is a folder, not a regular file");
+
+    // Reading a pipe would wait for a writer that never comes.
+    const std::string pipe = (folder.path / "problem.any").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const ParseError p = thrown<ParseError>([&] { Any().load(pipe); });
+    EXPECT_EQ(p.message,
+              "Could not read file: " + pipe + ": it is not a regular file (a pipe, a device or a socket)");
 }
 
 TEST(AnyFile, IncludeResolvesAgainstTheIncludingFilesFolder) {
