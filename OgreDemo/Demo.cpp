@@ -30,34 +30,77 @@ _ExperimentParams::_ExperimentParams()
       checkAccuracy(false), particles(20), maxSat(0.999f), maxTime(40.0f), randomParticles(0.0f), c1(1.0f),
       c2(1.0f), w_init(1.0f), w_end(0.0f) {}
 
-_ExperimentParams parseCommandLine(int argc, const char* const* argv) {
+namespace {
+
+const char* const knownOptions =
+    "-scene NAME|FILE, -problem FILE, -maxSat FRACTION, -particles COUNT, -maxTime MILLISECONDS, "
+    "-randomParticles FRACTION, -bulletBB, and -testFile FILE, -repetitions COUNT, -checkAccuracy yes|no, "
+    "-algorithm, -startTest, which change nothing";
+
+std::string shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string shown(int value) {
+    return std::to_string(value);
+}
+
+std::string shown(const std::string& value) {
+    return "\"" + value + "\"";
+}
+
+std::string shown(bool value) {
+    return value ? "yes" : "no";
+}
+
+} // namespace
+
+_ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes) {
     _ExperimentParams params;
+    bool ignoredWords = false;
     int i = 1;
     // The value word of option i, or null when the option is the last word.
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[i + 1] : nullptr; };
-    auto readFloat = [](const char* word, float& field) {
+    // What a value that was not taken leaves the field at; the parse itself stays silent about it.
+    auto kept = [&](const std::string& option, const char* word, const std::string& field,
+                    const char* wanted) {
+        if (!notes)
+            return;
         if (word)
-            std::sscanf(word, "%f", &field);
+            *notes << "\"" << option << " " << word << "\": the value is not " << wanted << "; " << option
+                   << " keeps " << field << "\n";
+        else
+            *notes << "\"" << option << "\" has no value (it is the last word); " << option << " keeps "
+                   << field << "\n";
     };
-    auto readInt = [](const char* word, int& field) {
+    auto readFloat = [&](const std::string& option, const char* word, float& field) {
+        if (!word || std::sscanf(word, "%f", &field) != 1)
+            kept(option, word, shown(field), "a number");
+    };
+    auto readInt = [&](const std::string& option, const char* word, int& field) {
+        if (!word || std::sscanf(word, "%d", &field) != 1)
+            kept(option, word, shown(field), "a whole number");
+    };
+    auto readText = [&](const std::string& option, const char* word, std::string& field) {
         if (word)
-            std::sscanf(word, "%d", &field);
+            field = word;
+        else
+            kept(option, word, shown(field), "");
     };
     while (i < argc) {
         const std::string word = argv[i];
         const char* next = value();
         bool takesValue = true;
         if (word == "-scene") {
-            if (next)
-                params.scene = next;
+            readText(word, next, params.scene);
         } else if (word == "-problem") {
-            if (next)
-                params.problem = next;
+            readText(word, next, params.problem);
         } else if (word == "-testFile") {
-            if (next)
-                params.testFile = next;
+            readText(word, next, params.testFile);
         } else if (word == "-maxSat") {
-            readFloat(next, params.maxSat);
+            readFloat(word, next, params.maxSat);
         } else if (word == "-algorithm") {
             takesValue = false;
         } else if (word == "-checkAccuracy") {
@@ -65,14 +108,16 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv) {
                 params.checkAccuracy = true;
             else if (next && std::strcmp(next, "no") == 0)
                 params.checkAccuracy = false;
+            else
+                kept(word, next, shown(params.checkAccuracy), "yes or no");
         } else if (word == "-repetitions") {
-            readInt(next, params.repetitions);
+            readInt(word, next, params.repetitions);
         } else if (word == "-particles") {
-            readInt(next, params.particles);
+            readInt(word, next, params.particles);
         } else if (word == "-maxTime") {
-            readFloat(next, params.maxTime);
+            readFloat(word, next, params.maxTime);
         } else if (word == "-randomParticles") {
-            readFloat(next, params.randomParticles);
+            readFloat(word, next, params.randomParticles);
         } else if (word == "-startTest") {
             startTestOnRun = true;
             takesValue = false;
@@ -80,10 +125,15 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv) {
             useBulletAABBs = true;
             takesValue = false;
         } else {
+            if (notes)
+                *notes << "Ignored \"" << word << "\": the program has no such option\n";
+            ignoredWords = true;
             takesValue = false;
         }
         i += takesValue ? 2 : 1;
     }
+    if (notes && ignoredWords)
+        *notes << "The options are " << knownOptions << "\n";
     return params;
 }
 

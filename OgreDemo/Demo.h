@@ -36,8 +36,9 @@ extern bool startTestOnRun;
 // Reads the command line (argv[0] is the program's name) into a record with the defaults, and sets the two
 // flags above. Options match exactly; unknown words are skipped; numbers are the leading number of the word
 // ("%f"/"%d") and a word without one leaves the field unchanged. A value-taking option given as the last
-// word has no value and changes nothing.
-_ExperimentParams parseCommandLine(int argc, const char* const* argv);
+// word has no value and changes nothing. With `notes`, each word skipped and each value not taken is
+// reported there, a line each (after skipped words, one line listing the options); the result is the same.
+_ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes = nullptr);
 
 // Runs the application and reports what ends it early. An Ogre exception is written to `err` as
 // "An exception has occured: " + its full description, any other exception as "The run failed: " + its type

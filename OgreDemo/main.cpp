@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     int status = 0;
     {
-        TestApp app(parseCommandLine(argc, argv));
+        TestApp app(parseCommandLine(argc, argv, &std::cerr));
         status = runApplication(app, std::cerr);
     }
     return status;

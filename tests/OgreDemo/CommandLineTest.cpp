@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,19 @@ struct CommandLineCase {
     std::string name;
     std::vector<std::string> words; // after the program's name
     Expected expected;
+    std::string notes = ""; // what the parse reports of words it skipped and values it did not take
 };
+
+// The line that follows the skipped words, so that "--help" is answered.
+const std::string optionsLine =
+    "The options are -scene NAME|FILE, -problem FILE, -maxSat FRACTION, -particles COUNT, -maxTime "
+    "MILLISECONDS, -randomParticles FRACTION, -bulletBB, and -testFile FILE, -repetitions COUNT, "
+    "-checkAccuracy "
+    "yes|no, -algorithm, -startTest, which change nothing\n";
+
+std::string ignored(const std::string& word) {
+    return "Ignored \"" + word + "\": the program has no such option\n";
+}
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << c.name;
@@ -39,19 +52,7 @@ Expected with(void (*edit)(Expected&)) {
     return e;
 }
 
-class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
-
-TEST_P(CommandLineTest, ReadsOptionsInOrder) {
-    const CommandLineCase& c = GetParam();
-    std::vector<const char*> argv{"OrvaneOgreDemo"};
-    for (const std::string& w : c.words)
-        argv.push_back(w.c_str());
-    useBulletAABBs = false;
-    startTestOnRun = false;
-
-    const _ExperimentParams p = parseCommandLine(static_cast<int>(argv.size()), argv.data());
-
-    const Expected& e = c.expected;
+void expectRead(const _ExperimentParams& p, const Expected& e) {
     EXPECT_EQ(p.scene, e.scene);
     EXPECT_EQ(p.problem, e.problem);
     EXPECT_EQ(p.testFile, e.testFile);
@@ -68,6 +69,24 @@ TEST_P(CommandLineTest, ReadsOptionsInOrder) {
     EXPECT_EQ(p.c2, 1.0f);
     EXPECT_EQ(p.w_init, 1.0f);
     EXPECT_EQ(p.w_end, 0.0f);
+}
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ReadsOptionsInOrder) {
+    const CommandLineCase& c = GetParam();
+    std::vector<const char*> argv{"OrvaneOgreDemo"};
+    for (const std::string& w : c.words)
+        argv.push_back(w.c_str());
+    // Reporting changes nothing of what is read.
+    std::ostringstream notes;
+    for (std::ostream* reported : {static_cast<std::ostream*>(nullptr), static_cast<std::ostream*>(&notes)}) {
+        SCOPED_TRACE(reported ? "with notes" : "silent");
+        useBulletAABBs = false;
+        startTestOnRun = false;
+        expectRead(parseCommandLine(static_cast<int>(argv.size()), argv.data(), reported), c.expected);
+    }
+    EXPECT_EQ(notes.str(), c.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,13 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                         })},
         CommandLineCase{"AlgorithmTakesNoValue",
                         {"-algorithm", "pso", "-particles", "50"},
-                        with([](Expected& e) { e.particles = 50; })},
+                        with([](Expected& e) { e.particles = 50; }),
+                        ignored("pso") + optionsLine},
         CommandLineCase{"CheckAccuracyConsumesAnOddWord",
                         {"-checkAccuracy", "maybe", "-particles", "5"},
-                        with([](Expected& e) { e.particles = 5; })},
+                        with([](Expected& e) { e.particles = 5; }),
+                        "\"-checkAccuracy maybe\": the value is not yes or no; -checkAccuracy keeps no\n"},
         CommandLineCase{
             "CheckAccuracyNoAfterYes", {"-checkAccuracy", "yes", "-checkAccuracy", "no"}, Expected{}},
-        CommandLineCase{"MaxSatOfLettersKeepsDefault", {"-maxSat", "high"}, Expected{}},
+        CommandLineCase{"MaxSatOfLettersKeepsDefault",
+                        {"-maxSat", "high"},
+                        Expected{},
+                        "\"-maxSat high\": the value is not a number; -maxSat keeps 0.999\n"},
+        CommandLineCase{"ParticlesOfLettersKeepTheValueBefore",
+                        {"-particles", "8", "-particles", "abc"},
+                        with([](Expected& e) { e.particles = 8; }),
+                        "\"-particles abc\": the value is not a whole number; -particles keeps 8\n"},
         CommandLineCase{
             "LeadingNumberIsTaken", {"-particles", "12abc", "-maxTime", "7.5ms"}, with([](Expected& e) {
                 e.particles = 12;
@@ -108,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                 e.particles = -3;
                 e.maxTime = -1.0f;
             })},
-        CommandLineCase{"OptionNamesAreCaseSensitive", {"-Scene", "kitchen"}, Expected{}},
+        CommandLineCase{"OptionNamesAreCaseSensitive",
+                        {"-Scene", "kitchen"},
+                        Expected{},
+                        ignored("-Scene") + ignored("kitchen") + optionsLine},
         CommandLineCase{
             "FlagsTakeNoValue", {"-bulletBB", "-particles", "8", "-startTest"}, with([](Expected& e) {
                 e.bulletBB = true;
@@ -119,12 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
             "LaterOccurrenceWins", {"-scene", "a", "-scene", "b"}, with([](Expected& e) { e.scene = "b"; })},
         CommandLineCase{"UnknownWordsAreSkipped",
                         {"office", "--help", "-particles", "9"},
-                        with([](Expected& e) { e.particles = 9; })},
+                        with([](Expected& e) { e.particles = 9; }),
+                        ignored("office") + ignored("--help") + optionsLine},
         // A value-taking option as the last word has no value: it changes nothing and reads nothing beyond.
-        CommandLineCase{"ValueOptionAsLastWordIsAbsent", {"-particles", "7", "-scene"}, with([](Expected& e) {
-                            e.particles = 7;
-                        })},
-        CommandLineCase{"NumericOptionAsLastWordIsAbsent", {"-maxSat"}, Expected{}}),
+        CommandLineCase{"ValueOptionAsLastWordIsAbsent",
+                        {"-particles", "7", "-scene"},
+                        with([](Expected& e) { e.particles = 7; }),
+                        "\"-scene\" has no value (it is the last word); -scene keeps \"office\"\n"},
+        CommandLineCase{"NumericOptionAsLastWordIsAbsent",
+                        {"-maxTime"},
+                        Expected{},
+                        "\"-maxTime\" has no value (it is the last word); -maxTime keeps 40\n"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& tc) { return tc.param.name; });
 
 TEST(ExperimentParams, MaxSatDefaultIsTheNearestFloat) {
