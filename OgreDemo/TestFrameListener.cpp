@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -74,6 +75,25 @@ Ogre::Overlay* requireOverlay(const char* name, const char* script) {
                 "TestFrameListener::setupOverlays");
 }
 
+const std::string kNoView = "No view was evaluated: ";
+
+// How many of a problem's missing targets the start-up message names.
+constexpr size_t kMissingTargetsNamed = 10;
+
+// 9990 as "9,990".
+std::string withThousands(size_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 float fovyDegrees(const Ogre::Camera* camera) {
     return camera->getFOVy().valueRadians() * Ogre::Math::fRad2Deg;
 }
@@ -113,11 +133,16 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     cameraOverlayVisible = true;
     setupOverlays();
 
-    problemAny.load(findProblemFile(params.problem, startFolder));
-    // The search is asked for only at the first F; a count it cannot work with must not wait for that.
+    problemFile = findProblemFile(params.problem, startFolder);
+    problemAny.load(problemFile);
+    // The search is asked for only at the first F; a count or a budget it cannot work with must not wait
+    // for that. A budget of no time evaluates nothing and would still move the camera to a view.
     if (params.particles < 1)
         throw std::invalid_argument("\"-particles " + std::to_string(params.particles) +
                                     "\": the search needs at least 1 particle");
+    if (!(std::isfinite(params.maxTime) && params.maxTime > 0))
+        throw std::invalid_argument("\"-maxTime " + formatted("%g", params.maxTime) +
+                                    "\": the search needs a time budget of more than 0 milliseconds");
 
     psoSolver = std::make_shared<Orvane::PSOSolver>();
     libCamera = std::make_shared<Orvane::Camera>();
@@ -146,12 +171,16 @@ void TestFrameListener::checkTargetsInScene() const {
     if (missing.empty())
         return;
     std::sort(missing.begin(), missing.end());
+    // A generated problem may miss thousands: a line a person can read names the first few.
+    const size_t named = std::min(missing.size(), kMissingTargetsNamed);
     std::string list;
-    for (const std::string& name : missing)
-        list += (list.empty() ? "\"" : ", \"") + name + "\"";
+    for (size_t i = 0; i < named; ++i)
+        list += (list.empty() ? "\"" : ", \"") + missing[i] + "\"";
+    if (named < missing.size())
+        list += " \u2026 and " + withThousands(missing.size() - named) + " more";
     throw std::runtime_error(
         "The problem file \"" + params.problem + "\" names " +
-        (missing.size() == 1 ? std::string("a target") : std::to_string(missing.size()) + " targets") +
+        (missing.size() == 1 ? std::string("a target") : withThousands(missing.size()) + " targets") +
         " that the scene \"" + params.scene + "\" does not have: " + list);
 }
 
@@ -264,7 +293,7 @@ float TestFrameListener::scoreCurrentView() {
     const float satisfaction = std::max(0.0f, libCamera->evaluateSatisfaction(parameters, 0));
     const float shown = normalisedSatisfaction(satisfaction, libCamera->totalWeight);
     setTitle(shown);
-    (void)saveWindow(params.problem + ".png");
+    (void)saveWindow(problemFile + ".png");
     return shown;
 }
 
@@ -279,15 +308,41 @@ SolveResult TestFrameListener::searchBestView() {
         solveProblem(problemAny, params.particles, params.maxSat, params.randomParticles, params.maxTime,
                      params.c1, params.c2, params.w_init, params.w_end);
 
-    const G3D::CoordinateFrame& frame = libCamera->coordinateFrame();
-    const G3D::Vector3 position = frame.translation;
-    const G3D::Vector3 direction = libCamera->viewDirection();
-    OgreCompat::setPosition(ogreCamera, Ogre::Vector3(position.x, position.y, position.z));
-    OgreCompat::setDirection(ogreCamera, Ogre::Vector3(direction.x, direction.y, direction.z));
-
-    setTitle(result.satisfaction);
+    // The best candidate of a search that evaluated none is a seed nobody scored: the camera stays.
+    const bool evaluated = result.numValid + result.numPruned > 0;
+    if (evaluated) {
+        const G3D::CoordinateFrame& frame = libCamera->coordinateFrame();
+        const G3D::Vector3 position = frame.translation;
+        const G3D::Vector3 direction = libCamera->viewDirection();
+        OgreCompat::setPosition(ogreCamera, Ogre::Vector3(position.x, position.y, position.z));
+        OgreCompat::setDirection(ogreCamera, Ogre::Vector3(direction.x, direction.y, direction.z));
+        setTitle(result.satisfaction);
+        // A reason left by an earlier search that evaluated nothing no longer holds.
+        if (statusText.rfind(kNoView, 0) == 0)
+            statusText.clear();
+    }
     G3D::debugPrintf("\nProblem solved in %.1f msecs with sat %.3f\n", result.seconds * 1000.0f,
                      result.satisfaction);
+    if (!evaluated) {
+        // Standard error has room for the whole reason; the statistics overlay's line holds about a hundred
+        // characters.
+        const bool outOfTime = result.stopReason == Orvane::Solver::STOP_TIME_BUDGET;
+        const std::string budget = formatted("%.1f", params.maxTime);
+        G3D::debugPrint(
+            kNoView +
+            (outOfTime ? "the time budget of " + budget +
+                             " ms of processor time ran out before the first view was scored (placing the " +
+                             std::to_string(params.particles) +
+                             " particles counts against it); raise -maxTime or lower -particles"
+                       : std::string("every view the search tried lay outside the problem's camera bounds")) +
+            ". The camera stays where it was.\n");
+        statusText = kNoView + (outOfTime ? "the " + budget +
+                                                " ms budget ran out first; raise -maxTime or lower -particles"
+                                          : std::string("every view tried lay outside the camera bounds"));
+        element("OrvaneTester/Title")->setCaption("No view was evaluated");
+        statsVisible = true;
+        showDebugOverlay(true);
+    }
     return result;
 }
 

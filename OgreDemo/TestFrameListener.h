@@ -45,17 +45,18 @@ float normalisedSatisfaction(float satisfaction, float totalWeight);
 // directory, shows the camera overlay, reads the problem file (see findProblemFile), creates the library's
 // camera, solver and collision world, loads the scene and loads the problem into the library camera.
 //
-// Keys besides the base's: E scores the current view and saves the window as "<problem>.png"; F searches
-// the best view and moves the camera there; H shows or hides the camera overlay. A frame in which E, F, H,
+// Keys besides the base's: E scores the current view and saves the window beside the problem file read, as
+// its name + ".png"; F searches the best view and moves the camera there; H shows or hides the camera
+// overlay. A frame in which E, F, H,
 // P or Y is held handles no other key and ends with a 0.3 s pause.
 class TestFrameListener : public ExampleFrameListener {
 public:
     // The problem file is found by findProblemFile from the folder current at construction; one that is
     // missing throws std::runtime_error, one that does not parse G3D::ParseError (naming the file and line);
-    // a scene that does not load throws Ogre's exception. A particle count below 1 throws
-    // std::invalid_argument, a problem whose targets are not all entities of the scene std::runtime_error
-    // naming the problem file, the scene and the missing targets: both would otherwise end the run only at
-    // the first E or F.
+    // a scene that does not load throws Ogre's exception. A particle count below 1 or a time budget that is
+    // not a finite number above 0 throws std::invalid_argument, a problem whose targets are not all entities
+    // of the scene std::runtime_error naming the problem file, the scene and the missing targets (the first
+    // ten, then how many more): each would otherwise end the run only at the first E or F.
     TestFrameListener(Ogre::SceneManager* sceneMgr, Ogre::RenderWindow* window, Ogre::Camera* camera,
                       _ExperimentParams params);
     ~TestFrameListener() override;
@@ -72,11 +73,13 @@ public:
     void updateOverlays();
 
     // Key E: scores the Ogre camera's current view with the problem last loaded, shows it in the title and
-    // saves the window as params.problem + ".png" in the working directory (a failure to save is reported
-    // and the run goes on). Returns the shown satisfaction.
+    // saves the window as problemFile + ".png", beside the problem file (a failure to save is reported and
+    // the run goes on). Returns the shown satisfaction.
     float scoreCurrentView();
     // Key F: prints the banner, searches (solveProblem), moves the Ogre camera to the result, shows it and
-    // prints the time and the satisfaction.
+    // prints the time and the satisfaction. A search that evaluated no view (its budget spent before the
+    // first evaluation) leaves the camera as it was and says so on standard error, in the title and in the
+    // statistics overlay, after the result line.
     SolveResult searchBestView();
 
     // Loads `problem` afresh into the library camera, keeps the Ogre camera's field of view, binds the
@@ -97,6 +100,7 @@ protected:
     Ogre::Camera* ogreCamera;
     std::unique_ptr<G3D::Log> log; // the program's log file; nothing writes to it after start-up
     _ExperimentParams params;
+    std::string problemFile; // the problem file read at start-up, as found (findProblemFile)
     std::shared_ptr<Orvane::PSOSolver> psoSolver;
     std::shared_ptr<Orvane::Camera> libCamera;
     std::shared_ptr<Orvane::CollisionWorld> world;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -265,7 +266,19 @@ struct StartRejectionCase {
     std::vector<std::string> targets;
     int particles;
     std::string message;
+    float maxTime = 40;
 };
+
+// "g0000", "g0001", ...: names that sort as they are numbered.
+std::vector<std::string> numberedTargets(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "g%04d", i);
+        names.push_back(name);
+    }
+    return names;
+}
 
 void PrintTo(const StartRejectionCase& c, std::ostream* os) {
     *os << c.name;
@@ -279,6 +292,7 @@ TEST_P(StartRejectionTest, EndsTheStartWithAMessage) {
     resources.WriteFile("mixed.pb.any", problemOf(GetParam().targets));
     params.problem = "mixed.pb.any";
     params.particles = GetParam().particles;
+    params.maxTime = GetParam().maxTime;
     try {
         start();
         FAIL() << "the listener started";
@@ -304,7 +318,34 @@ INSTANTIATE_TEST_SUITE_P(
         StartRejectionCase{
             "NoParticle", {"box"}, 0, "\"-particles 0\": the search needs at least 1 particle"},
         StartRejectionCase{
-            "NegativeParticles", {"box"}, -4, "\"-particles -4\": the search needs at least 1 particle"}),
+            "NegativeParticles", {"box"}, -4, "\"-particles -4\": the search needs at least 1 particle"},
+        // A long list names the first ten.
+        StartRejectionCase{
+            "ThousandsOfTargetsNotInTheScene", numberedTargets(1012), 20,
+            "The problem file \"mixed.pb.any\" names 1,012 targets that the scene \"box.scene\" "
+            "does not have: \"g0000\", \"g0001\", \"g0002\", \"g0003\", \"g0004\", \"g0005\", "
+            "\"g0006\", \"g0007\", \"g0008\", \"g0009\" \u2026 and 1,002 more"},
+        // A budget that evaluates nothing would still move the camera to an unscored view.
+        StartRejectionCase{"NoTimeBudget",
+                           {"box"},
+                           20,
+                           "\"-maxTime 0\": the search needs a time budget of more than 0 milliseconds",
+                           0},
+        StartRejectionCase{"NegativeTimeBudget",
+                           {"box"},
+                           20,
+                           "\"-maxTime -5\": the search needs a time budget of more than 0 milliseconds",
+                           -5},
+        StartRejectionCase{"NaNTimeBudget",
+                           {"box"},
+                           20,
+                           "\"-maxTime nan\": the search needs a time budget of more than 0 milliseconds",
+                           std::nanf("")},
+        StartRejectionCase{"InfiniteTimeBudget",
+                           {"box"},
+                           20,
+                           "\"-maxTime inf\": the search needs a time budget of more than 0 milliseconds",
+                           INFINITY}),
     [](const ::testing::TestParamInfo<StartRejectionCase>& tc) { return tc.param.name; });
 
 TEST_F(TestFrameListenerTest, CaptionsShowTheCameraPoseInDegrees) {
@@ -368,6 +409,24 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"weightlessProblem", "weightless.pb.any", {0, 0, 0}, false, 2000, "Camera Sat: 0"}),
     [](const ::testing::TestParamInfo<ScoreCase>& tc) { return tc.param.name; });
 
+TEST_F(TestFrameListenerTest, EWritesTheImageBesideAProblemReadFromBelowTheStartFolder) {
+    orvane_test::ScratchDirectory startFolder;
+    startFolder.WriteFile("mine/desk.pb.any", boxProblem("2"));
+    fs::current_path(startFolder.Path());
+    params.problem = "mine/desk.pb.any";
+    start();
+
+    listener->keys.press(OIS::KC_E);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(listener->keyFrame());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(err, "");
+    const fs::path written = fs::path(startFolder.Path()) / "mine" / "desk.pb.any.png";
+    EXPECT_TRUE(fs::is_regular_file(written) && fs::file_size(written) > 0) << written;
+    EXPECT_FALSE(fs::exists(image())) << "also written in the working folder";
+}
+
 TEST_F(TestFrameListenerTest, EThatCannotSaveTheWindowStillShowsTheScoreAndTheRunGoesOn) {
     start();
     // A folder in the way of the image stops even root from writing it.
@@ -414,6 +473,38 @@ TEST_F(TestFrameListenerTest, SearchPrintsItsLinesAndMovesTheCameraToTheBestView
     EXPECT_FLOAT_EQ(library.fieldOfViewAngle() * 180.0f / float(M_PI), 45.0f);
     // The new view scores what the search found.
     EXPECT_EQ(listener->scoreCurrentView(), 1.0f);
+}
+
+TEST_F(TestFrameListenerTest, SearchThatEvaluatesNothingLeavesTheCameraAndSaysWhy) {
+    // Placing a hundred thousand particles takes far longer than the budget.
+    params.particles = 100000;
+    params.maxTime = 1;
+    start();
+    aim(Ogre::Vector3(0, 0, 5), Ogre::Vector3(0, 0, 10));
+    const Ogre::Vector3 position = camera->getDerivedPosition(), direction = camera->getDerivedDirection();
+    ::testing::internal::CaptureStderr();
+    const SolveResult result = listener->searchBestView();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result.numValid + result.numPruned, 0);
+    EXPECT_EQ(camera->getDerivedPosition(), position);
+    EXPECT_EQ(camera->getDerivedDirection(), direction);
+    // The result line stands as always (the best value of no evaluation, -1, over the weight 2); the reason
+    // follows it.
+    const std::string reason =
+        "No view was evaluated: the time budget of 1.0 ms of processor time ran out before the first view "
+        "was "
+        "scored (placing the 100000 particles counts against it); raise -maxTime or lower -particles. The "
+        "camera stays where it was.";
+    const std::string end = " msecs with sat -0.500\n" + reason + "\n";
+    ASSERT_GE(err.size(), end.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+    EXPECT_NE(err.find("\nProblem solved in "), std::string::npos) << err;
+    EXPECT_EQ(caption("OrvaneTester/Title"), "No view was evaluated");
+    listener->updateOverlays();
+    EXPECT_TRUE(overlayVisible("Core/DebugOverlay"));
+    EXPECT_EQ(caption("Core/DebugText"),
+              "No view was evaluated: the 1.0 ms budget ran out first; raise -maxTime or lower -particles");
 }
 
 TEST_F(TestFrameListenerTest, SearchOfAWeightlessProblemShowsZero) {

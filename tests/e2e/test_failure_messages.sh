@@ -2,7 +2,9 @@
 # Start-up failures say what is wrong: a scene file that TinyXML cannot read gets TinyXML's reason (and its
 # row and column when it knows them); a run without a render system says which configuration file is missing
 # or which render system is unknown; a relative "-problem" path found nowhere says where it was looked for.
-# A relative "-problem" path is read from the folder the program was started in when it names a file there.
+# A relative "-problem" path is read from the folder the program was started in when it names a file there,
+# and E saves the view beside it. A time budget that is no number above 0 is refused; a "-problem" folder is
+# called one.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 BUILD=$1
@@ -41,8 +43,18 @@ expect_message "empty plugins.cfg" ": >plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plug
 expect_message "missing problem" "" \
     "The run failed: std::runtime_error: The problem file \"p/nosuch.pb.any\" does not exist: looked for \"\$C/p/nosuch.pb.any\" (from the folder the program was started in) and \"$R/p/nosuch.pb.any\" (from the working folder)" \
     -problem p/nosuch.pb.any
+# A budget that cannot pay for one evaluation is refused before the search is ever asked for.
+for budget in 0 -5 nan; do
+    expect_message "-maxTime $budget" "" \
+        "The run failed: std::invalid_argument: \"-maxTime $budget\": the search needs a time budget of more than 0 milliseconds" \
+        -maxTime "$budget"
+done
+expect_message "problem that is a folder" "mkdir folder.pb.any" \
+    "The run failed: G3D::ParseError: Could not read file: folder.pb.any: it is a folder, not a regular file" \
+    -problem folder.pb.any
 
-# A problem of the user's own, beside the folder the program is started in, read by its relative path.
+# A problem of the user's own, beside the folder the program is started in, read by its relative path; E
+# writes its image beside it.
 source "$(dirname "$0")/search_lines.sh"
 DEMO_PREPARE='mkdir -p "$DEMO_CWD/mine" && cp computer.office.pb.any "$DEMO_CWD/mine/desk.pb.any"'
 demo_start "$BUILD" -problem mine/desk.pb.any
@@ -52,6 +64,8 @@ demo_wait_stderr "^using Ogre AABBs$" 60 || demo_fail "the run with a problem of
 demo_solve
 expect_solved mine/desk.pb.any \
     "20 particles, 1.00 sat threshold, 0.0 random particles, 40.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
+demo_press_until e demo_wait_file "$DEMO_CWD/mine/desk.pb.any.png" 1
+! grep -q "^Could not save" "$DEMO_DIR/stderr.txt" || demo_fail "E could not save: $(grep "^Could not save" "$DEMO_DIR/stderr.txt")"
 demo_quit
 [ "$DEMO_STATUS" = 0 ] || demo_fail "exit status $DEMO_STATUS after Escape"
 echo "e2e: failure messages test passed"
