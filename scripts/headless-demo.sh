@@ -9,7 +9,9 @@
 # With --all it does this for each of the four built-in scenes with its problem (the options, e.g. -maxTime 160,
 # go to every run) and writes a contact sheet of the four views without the overlay, each captioned with its
 # scene and satisfaction. Images are copied to BUILD_DIR/demo-views/ as <scene>.png (as shown) and
-# <scene>.plain.png (without the overlay); the sheet is BUILD_DIR/demo-views/contact-sheet.png.
+# <scene>.plain.png (without the overlay); the sheet is BUILD_DIR/demo-views/contact-sheet.png. Each run's
+# standard output and error, logs and screenshots stay in a folder of BUILD_DIR/demo-runs/, whose copy of the
+# bundle is removed once the run has succeeded (a failed run keeps it, to be run again by hand).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -67,6 +69,9 @@ one_view() {
     VIEW_PLAIN=$views/$scene.plain.png
     cp "$shown" "$VIEW_SHOWN"
     cp "$plain" "$VIEW_PLAIN"
+    # The run folder keeps what the run wrote (output, logs, its pictures) but not its 19 MB copy of the bundle.
+    mv "$DEMO_BUNDLE/Contents/Resources/"*.png "$DEMO_DIR/"
+    rm -rf "$DEMO_BUNDLE"
     echo "The best view found: $VIEW_SHOWN"
     echo "Without the camera overlay: $VIEW_PLAIN"
     echo "Program output and logs: $DEMO_DIR"

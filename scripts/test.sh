@@ -19,6 +19,5 @@ case "${1:-}" in
 esac
 bash scripts/install-deps.sh
 build=${ORVANE_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=ON >/dev/null
-cmake --build "$build" -j"${ORVANE_JOBS:-$(nproc)}"
+bash scripts/build.sh "$build"
 bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"${ORVANE_JOBS:-$(nproc)}"
