@@ -27,6 +27,7 @@
 #include <OgreSubEntity.h>
 
 #include <memory>
+#include <optional>
 #include <tinyxml.h>
 
 namespace Diorama {
@@ -89,10 +90,14 @@ void ApplyFlagsAndVisibility(Ogre::MovableObject* object, const Types::ObjectPar
         object->setVisible(false);
 }
 
-// Clears the model's "being instantiated" mark however the instantiation ends.
+// Marks the model as being instantiated, with no unnamed object named yet, and clears the mark however the
+// instantiation ends.
 class InstantiationMark {
 public:
-    explicit InstantiationMark(bool& mark) : mark_(mark) { mark_ = true; }
+    InstantiationMark(bool& mark, unsigned int& unnamedObjectKinds) : mark_(mark) {
+        mark_ = true;
+        unnamedObjectKinds = 0;
+    }
     ~InstantiationMark() { mark_ = false; }
     InstantiationMark(const InstantiationMark&) = delete;
     InstantiationMark& operator=(const InstantiationMark&) = delete;
@@ -100,13 +105,90 @@ public:
 private:
     bool& mark_;
 };
+
+// Ogre keeps the names of each kind of movable object apart, and a plane is an entity.
+unsigned int NameKind(Types::ObjectParameters::ObjectType type) {
+    switch (type) {
+    case Types::ObjectParameters::ENTITY:
+    case Types::ObjectParameters::PLANE:
+        return 1;
+    case Types::ObjectParameters::LIGHT:
+        return 2;
+    case Types::ObjectParameters::CAMERA:
+        return 4;
+    case Types::ObjectParameters::PARTICLE_SYSTEM:
+        return 8;
+    case Types::ObjectParameters::BILLBOARD_SET:
+        return 16;
+    }
+    return 0;
+}
+
+const char* KindLabel(Types::ObjectParameters::ObjectType type) {
+    switch (type) {
+    case Types::ObjectParameters::ENTITY:
+        return "entity";
+    case Types::ObjectParameters::PLANE:
+        return "plane";
+    case Types::ObjectParameters::LIGHT:
+        return "light";
+    case Types::ObjectParameters::CAMERA:
+        return "camera";
+    case Types::ObjectParameters::PARTICLE_SYSTEM:
+        return "particle system";
+    case Types::ObjectParameters::BILLBOARD_SET:
+        return "billboard set";
+    }
+    return "object";
+}
+
+bool ObjectNameTaken(const Ogre::SceneManager* sceneManager, Types::ObjectParameters::ObjectType type,
+                     const Ogre::String& name) {
+    switch (type) {
+    case Types::ObjectParameters::ENTITY:
+    case Types::ObjectParameters::PLANE:
+        return sceneManager->hasEntity(name);
+    case Types::ObjectParameters::LIGHT:
+        return sceneManager->hasLight(name);
+    case Types::ObjectParameters::CAMERA:
+        return sceneManager->hasCamera(name);
+    case Types::ObjectParameters::PARTICLE_SYSTEM:
+        return sceneManager->hasParticleSystem(name);
+    case Types::ObjectParameters::BILLBOARD_SET:
+        return sceneManager->hasBillboardSet(name);
+    }
+    return false;
+}
+
+template <class Objects> bool HoldsObjectNamed(const Objects& objects, const Ogre::String& name) {
+    for (const Ogre::MovableObject* object : objects)
+        if (object->getName() == name)
+            return true;
+    return false;
+}
+
+// Neither a scene node nor an entity's bones take two objects of one name, whatever their kinds. The node
+// fails only once it has half attached the second, which then brings down the scene manager's destruction.
+bool OwnerHoldsObject(const Types::MovableObjectOwner& owner, const Ogre::String& name) {
+    if (owner.node)
+        return HoldsObjectNamed(owner.node->getAttachedObjects(), name);
+    // Without a bone the object is attached nowhere.
+    if (owner.attachBoneEntity && !owner.boneName.empty())
+        return HoldsObjectNamed(owner.attachBoneEntity->getAttachedObjects(), name);
+    return false;
+}
+
+bool MeshNameTaken(const Ogre::String& name) {
+    return Ogre::MeshManager::getSingleton().resourceExists(name, AutodetectGroup());
+}
 } // namespace
 
-DioramaModel::DioramaModel() : instantiating(false), nodeDepth(0) {}
+DioramaModel::DioramaModel() : instantiating(false), nodeDepth(0), unnamedObjectKinds(0) {}
 
 DioramaModel::~DioramaModel() {}
 
 void DioramaModel::Load(const String& fileName, const String& resourceGroupName) {
+    modelFileName = fileName;
     TiXmlDocument document;
     LoadXmlDocument(fileName, document, resourceGroupName);
     const TiXmlElement* root = document.FirstChildElement();
@@ -482,7 +564,6 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
                                               Ogre::SceneNode* nodeToUse, DioramaScene* scene) const {
     if (!parent)
         parent = sceneManager->getRootSceneNode();
-    InstantiationMark mark(instantiating);
     return CreateInstance(sceneManager, namePrefix, callback, flags, rootNodeParameters, parent,
                           defaultResourceGroupName, nodeToUse, scene);
 }
@@ -494,6 +575,10 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
                                               Ogre::SceneNode* nodeToUse, DioramaScene* scene) const {
     if (!parent)
         parent = sceneManager->getRootSceneNode();
+    // Only a call for the instance's root begins an instance; the calls for its child nodes are part of it.
+    std::optional<InstantiationMark> mark;
+    if (!instantiating)
+        mark.emplace(instantiating, unnamedObjectKinds);
 
     Ogre::SceneNode* node = nodeToUse;
     if (!node) {
@@ -519,7 +604,6 @@ Ogre::SceneNode* DioramaModel::CreateInstance(Ogre::SceneManager* sceneManager, 
                 OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                             "Model file names itself through its nested models: " + nodeParameters.modelFile,
                             "DioramaModel::CreateInstance");
-            InstantiationMark mark(nestedModel->instantiating);
             nestedModel->CreateInstance(sceneManager, node->getName(), callback,
                                         flags | INSTANCE_SKIP_ROOT_TRANSFORM, nestedModel->rootNodeParameters,
                                         parent, defaultResourceGroupName, node, scene);
@@ -590,7 +674,27 @@ void DioramaModel::CreateMovableObject(Ogre::SceneManager* sceneManager, const S
                                        const Types::MovableObjectOwner& owner,
                                        DioramaModelInstanceCallback* callback,
                                        const String& defaultResourceGroupName) const {
-    const String objectName = namePrefix + objectParameters->name;
+    const Types::ObjectParameters::ObjectType type = objectParameters->objectType;
+    String objectName = namePrefix + objectParameters->name;
+    if (const unsigned int kind = NameKind(type)) {
+        const auto heldByOwner = [&owner](const String& name) { return OwnerHoldsObject(owner, name); };
+        if (objectParameters->name.empty()) {
+            // The instance's first of a kind keeps the bare prefix, which problem files and collision
+            // records may name; a further one would take it again, and so would one whose owner holds the
+            // name already with an object of another kind.
+            if ((unnamedObjectKinds & kind) || heldByOwner(objectName))
+                objectName = NewUnnamedName(namePrefix, [&](const String& name) {
+                    return ObjectNameTaken(sceneManager, type, name) || heldByOwner(name) ||
+                           (type == Types::ObjectParameters::PLANE && MeshNameTaken(name));
+                });
+            unnamedObjectKinds |= kind;
+        }
+        if (ObjectNameTaken(sceneManager, type, objectName) || heldByOwner(objectName))
+            OGRE_EXCEPT(Ogre::Exception::ERR_DUPLICATE_ITEM,
+                        String("Duplicate ") + KindLabel(type) + " name: " + objectName + " (" +
+                            DescribeOwner(owner) + ")",
+                        "DioramaModel::CreateMovableObject");
+    }
     Ogre::SharedPtr<Types::ObjectExtraData> extraData(
         objectParameters->extraData ? new Types::ObjectExtraData(*objectParameters->extraData)
                                     : new Types::ObjectExtraData);
@@ -815,7 +919,12 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
     CheckPlaneCounts(*parameters, "DioramaModel::CreatePlane");
     CheckExtent(PlaneExtent(*parameters), "plane extent specified for " + parameters->name,
                 "DioramaModel::CreatePlane");
-    const String meshName = namePrefix + parameters->planeName;
+    // An unnamed plane's entity has a name of its own in the instance, which its mesh shares.
+    const String meshName = parameters->planeName.empty() ? objectName : namePrefix + parameters->planeName;
+    if (MeshNameTaken(meshName))
+        OGRE_EXCEPT(Ogre::Exception::ERR_DUPLICATE_ITEM,
+                    "Duplicate plane mesh name: " + meshName + " (" + DescribeOwner(owner) + ")",
+                    "DioramaModel::CreatePlane");
     const Ogre::Plane plane(parameters->normal, parameters->distance);
     const String& groupName =
         parameters->resourceGroupName.empty() ? defaultResourceGroupName : parameters->resourceGroupName;
@@ -839,6 +948,15 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
     HandleNewObjectExtraData(callback, extraData);
     if (callback)
         callback->CreatedPlane(this, plane, entity);
+}
+
+DioramaModel::String DioramaModel::DescribeOwner(const Types::MovableObjectOwner& owner) const {
+    String description = "model file " + modelFileName;
+    if (owner.node)
+        description += ", node " + owner.node->getName();
+    else if (owner.attachBoneEntity)
+        description += ", bone " + owner.boneName + " of entity " + owner.attachBoneEntity->getName();
+    return description;
 }
 
 void DioramaModel::HandleNewObjectExtraData(DioramaModelInstanceCallback* callback,

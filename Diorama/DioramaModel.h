@@ -73,12 +73,19 @@ public:
     // read as a node, whatever its name.
     void Load(const String& fileName, const String& resourceGroupName);
 
-    // Makes one instance: everything created is named `namePrefix` + its name in the file, except a node
-    // without a name, which is named `namePrefix` + "Unnamed_" + a number no node has. A null parent
-    // means the root scene node; with `nodeToUse` the model's root content goes into that node instead of a
-    // new one. `scene` gives nested models (a node naming a model file); without it they are skipped.
-    // Returns the node that holds the instance's root. A model that names itself through its nested
-    // models is refused with InvalidParametersException.
+    // Makes one instance. A null parent means the root scene node; with `nodeToUse` the model's root
+    // content goes into that node instead of a new one. `scene` gives nested models (a node naming a model
+    // file); without it they are skipped. Returns the node that holds the instance's root. A model that
+    // names itself through its nested models is refused with InvalidParametersException.
+    // Names: everything created is `namePrefix` + its name in the file, except
+    // - a node without a name: `namePrefix` + "Unnamed_" + a number no node has;
+    // - an object without a name: `namePrefix` alone for the instance's first of each kind (a plane counts
+    //   as an entity) when its node (or the entity whose bone carries it) holds nothing of that name;
+    //   otherwise `namePrefix` + "Unnamed_" + a number that no object of its kind, nothing on its node or
+    //   entity and, for a plane, no mesh has. An unnamed plane's mesh takes its entity's name.
+    // An object whose name the scene manager holds for its kind, or its node or entity holds for any kind,
+    // and a plane mesh whose name the mesh manager holds, are refused with ItemIdentityException naming
+    // the model file and the node (or the bone) the object was to go on.
     Ogre::SceneNode* CreateInstance(Ogre::SceneManager* sceneManager, const String& namePrefix,
                                     DioramaModelInstanceCallback* callback, int flags,
                                     Ogre::SceneNode* parent, const String& defaultResourceGroupName,
@@ -146,6 +153,8 @@ protected:
 private:
     // The object reader for an element of that name, or null for a name that is no object.
     Types::ObjectParameters* LoadObject(const TiXmlElement* element);
+    // "model file <file>" and where in the instance the owner is, for messages.
+    String DescribeOwner(const Types::MovableObjectOwner& owner) const;
 
     DioramaModel(const DioramaModel&) = delete;
     DioramaModel& operator=(const DioramaModel&) = delete;
@@ -155,6 +164,10 @@ private:
     mutable bool instantiating;
     // Nesting level of the node element being read.
     unsigned int nodeDepth;
+    // The file Load read, for the messages of instances.
+    String modelFileName;
+    // Bits of the kinds of object whose first unnamed one the instance being made has named already.
+    mutable unsigned int unnamedObjectKinds;
 };
 
 } // namespace Diorama

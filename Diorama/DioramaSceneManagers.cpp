@@ -31,12 +31,20 @@ Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::Strin
                                       const Ogre::String& unnamedPrefix) {
     if (!name.empty())
         return parent->createChildSceneNode(name);
-    static Ogre::NameGenerator unnamedNodes("Unnamed_");
     Ogre::SceneManager* sceneManager = parent->getCreator();
-    Ogre::String generated = unnamedPrefix + unnamedNodes.generate();
-    while (sceneManager->hasSceneNode(generated))
-        generated = unnamedPrefix + unnamedNodes.generate();
-    return parent->createChildSceneNode(generated);
+    return parent->createChildSceneNode(
+        NewUnnamedName(unnamedPrefix, [sceneManager](const Ogre::String& generated) {
+            return sceneManager->hasSceneNode(generated);
+        }));
+}
+
+Ogre::String NewUnnamedName(const Ogre::String& prefix,
+                            const std::function<bool(const Ogre::String&)>& taken) {
+    static Ogre::NameGenerator unnamed("Unnamed_");
+    Ogre::String generated = prefix + unnamed.generate();
+    while (taken(generated))
+        generated = prefix + unnamed.generate();
+    return generated;
 }
 
 Ogre::MeshPtr LoadMesh(const Ogre::String& name, const Ogre::String& groupName,

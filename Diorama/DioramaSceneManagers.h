@@ -9,6 +9,8 @@
 #include <OgreMesh.h>
 #include <OgreString.h>
 
+#include <functional>
+
 namespace Ogre {
 class SceneManager;
 class SceneNode;
@@ -27,6 +29,12 @@ Ogre::SceneManager* CreateSceneManager(unsigned int sceneTypeMask, const Ogre::S
 // and of model instances from node names, which must therefore differ from node to node.
 Ogre::SceneNode* CreateChildSceneNode(Ogre::SceneNode* parent, const Ogre::String& name,
                                       const Ogre::String& unnamedPrefix = Ogre::BLANKSTRING);
+
+// `prefix`, "Unnamed_" and the next number for which `taken` is false. Unnamed nodes and unnamed objects
+// draw their numbers from one count, so a generated object name is never a generated node name: a nested
+// model instance takes its node's name as its prefix, and its first unnamed object that prefix alone.
+Ogre::String NewUnnamedName(const Ogre::String& prefix,
+                            const std::function<bool(const Ogre::String&)>& taken);
 
 // Ogre's MeshManager::load as Ogre 1.7 did it, where resource names were unique across groups: a mesh of
 // that name that some group already holds is the one loaded and returned; only a mesh that no group holds

@@ -123,6 +123,190 @@ TEST_F(DioramaModelTest, UnnamedNodesOfAModelGetNamesOfTheirOwnInEveryInstance) 
     }
 }
 
+// Two unnamed nodes, each with an unnamed box: both boxes were once named by the instance's prefix alone.
+const char* const unnamedBoxesModel = R"(<node>
+    <node><position x="1" y="0" z="0"/><entity meshFile="model.mesh"/></node>
+    <node><position x="-1" y="0" z="0"/><entity meshFile="model.mesh"/></node>
+  </node>)";
+
+bool IsGeneratedName(const std::string& name, const std::string& prefix) {
+    const std::string head = prefix + "Unnamed_";
+    return name.size() > head.size() && name.compare(0, head.size(), head) == 0 &&
+           name.find_first_not_of("0123456789", head.size()) == std::string::npos;
+}
+
+TEST_F(DioramaModelTest, UnnamedObjectsOfAModelGetNamesOfTheirOwnAndTheFirstKeepsThePrefix) {
+    WriteModel("unnamed.model", unnamedBoxesModel);
+    LoadScene(R"(<scene><nodes><node name="house" modelFile="unnamed.model"/>
+      <node name="shed" modelFile="unnamed.model"/></nodes></scene>)");
+
+    for (const std::string prefix : {"house", "shed"}) {
+        SCOPED_TRACE(prefix);
+        Ogre::Node* content = sceneManager->getSceneNode(prefix)->getChild(0);
+        ASSERT_EQ(content->numChildren(), 2u);
+        const auto boxOf = [&](unsigned short child) {
+            Ogre::SceneNode* node = static_cast<Ogre::SceneNode*>(content->getChild(child));
+            EXPECT_EQ(node->numAttachedObjects(), 1u);
+            return node->getAttachedObject(0);
+        };
+        // Problem files and collision records name the first box as they did before there was a second.
+        EXPECT_EQ(boxOf(0)->getName(), prefix);
+        EXPECT_EQ(boxOf(0)->getParentSceneNode()->getPosition(), Ogre::Vector3(1, 0, 0));
+        EXPECT_PRED2(IsGeneratedName, boxOf(1)->getName(), prefix);
+        EXPECT_EQ(boxOf(1)->getParentSceneNode()->getPosition(), Ogre::Vector3(-1, 0, 0));
+    }
+}
+
+// Particle systems need the root of a window; DioramaModelWindowTest names theirs.
+struct UnnamedObjectCase {
+    const char* name;
+    const char* model;
+    // The instance's objects in the order they are made: "P" stands for the bare prefix, "P#" for the
+    // prefix, "Unnamed_" and a number, "P" + a name for the prefix and that name.
+    std::vector<std::string> objects;
+};
+
+class DioramaModelUnnamedObjectTest : public DioramaModelTest,
+                                      public ::testing::WithParamInterface<UnnamedObjectCase> {};
+
+TEST_P(DioramaModelUnnamedObjectTest, FirstOfAKindKeepsThePrefixAndFurtherOnesGetNamesOfTheirOwn) {
+    orvane_test::MakeSkinnedBoxMesh("rig.mesh", {"root", "hand"}, "Models");
+    WriteModel("kinds.model", GetParam().model);
+    LoadScene(R"(<scene><nodes><node name="house" modelFile="kinds.model"/></nodes></scene>)");
+
+    const std::string reported = "CreatedMovableObject:";
+    std::vector<std::string> objects;
+    for (const std::string& event : events.Starting(reported)) {
+        const std::string name = event.substr(reported.size());
+        if (IsGeneratedName(name, "house"))
+            objects.push_back("P#");
+        else
+            objects.push_back(name.compare(0, 5, "house") == 0 ? "P" + name.substr(5) : name);
+    }
+    EXPECT_EQ(objects, GetParam().objects);
+    // Each plane's mesh carries its entity's name, so the meshes of unnamed planes differ as well.
+    const std::string plane = "CreatedPlane:";
+    for (const std::string& event : events.Starting(plane)) {
+        const std::string name = event.substr(plane.size());
+        EXPECT_EQ(sceneManager->getEntity(name)->getMesh()->getName(), name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DioramaModelUnnamedObjectTest,
+    ::testing::Values(
+        UnnamedObjectCase{"Entities",
+                          R"(<node><entity meshFile="model.mesh"/><entity meshFile="model.mesh"/>
+                               <node><entity meshFile="model.mesh"/></node></node>)",
+                          {"P", "P#", "P#"}},
+        UnnamedObjectCase{"Lights", R"(<node><light/><node><light/></node></node>)", {"P", "P#"}},
+        UnnamedObjectCase{"Cameras", R"(<node><camera/><node><camera/></node></node>)", {"P", "P#"}},
+        UnnamedObjectCase{
+            "BillboardSets", R"(<node><billboardSet/><node><billboardSet/></node></node>)", {"P", "P#"}},
+        UnnamedObjectCase{"Planes",
+                          R"(<node><plane><normal x="0" y="1" z="0"/></plane>
+                               <node><plane><normal x="0" y="1" z="0"/></plane></node></node>)",
+                          {"P", "P#"}},
+        // A plane is an entity to Ogre: the two share the bare prefix.
+        UnnamedObjectCase{
+            "PlaneThenEntity",
+            R"(<node><plane><normal x="0" y="1" z="0"/></plane><entity meshFile="model.mesh"/></node>)",
+            {"P", "P#"}},
+        UnnamedObjectCase{"OneOfEachKind",
+                          R"(<node><light/><node><camera/></node><node><entity meshFile="model.mesh"/></node>
+                               <node><billboardSet/></node></node>)",
+                          {"P", "P", "P", "P"}},
+        // Neither a scene node nor an entity's bones hold two objects of one name, whatever their kinds.
+        UnnamedObjectCase{"KindsOnOneNode",
+                          R"(<node><light/><camera/><entity meshFile="model.mesh"/><billboardSet/></node>)",
+                          {"P", "P#", "P#", "P#"}},
+        UnnamedObjectCase{"KindsOnOneEntitysBones",
+                          R"(<node><entity name="body" meshFile="rig.mesh"><boneAttachments>
+                               <boneAttachment bone="hand"><light/></boneAttachment>
+                               <boneAttachment bone="root"><camera/></boneAttachment>
+                             </boneAttachments></entity></node>)",
+                          {"P", "P#", "Pbody"}},
+        UnnamedObjectCase{"NamedOnesDoNotCount",
+                          R"(<node><entity name="body" meshFile="model.mesh"/><entity meshFile="model.mesh"/>
+                               <entity meshFile="model.mesh"/></node>)",
+                          {"Pbody", "P", "P#"}},
+        // A bone's object is made before the entity that carries it is reported.
+        UnnamedObjectCase{"BoneAttachment",
+                          R"(<node><light/><entity name="body" meshFile="rig.mesh"><boneAttachments>
+                               <boneAttachment bone="hand"><light/></boneAttachment>
+                               <boneAttachment bone="root"><entity meshFile="model.mesh"/></boneAttachment>
+                             </boneAttachments></entity></node>)",
+                          {"P", "P#", "P", "Pbody"}}),
+    [](const ::testing::TestParamInfo<UnnamedObjectCase>& param) { return std::string(param.param.name); });
+
+// What the scene holds before the instance ("yard") and what the model's node "wing" makes under the prefix
+// "house".
+struct NameCollisionCase {
+    const char* name;
+    const char* yard;
+    const char* wing;
+    const char* description;
+};
+
+class DioramaModelNameCollisionTest : public DioramaModelTest,
+                                      public ::testing::WithParamInterface<NameCollisionCase> {};
+
+TEST_P(DioramaModelNameCollisionTest, ObjectNameTheSceneHoldsIsRefusedNamingTheModelFileAndNode) {
+    orvane_test::MakeSkinnedBoxMesh("rig.mesh", {"root", "hand"}, "Models");
+    WriteModel("wing.model", std::string(R"(<node><node name="wing">)") + GetParam().wing + "</node></node>");
+    ExpectOgreFailure(
+        [&] {
+            LoadScene(std::string(R"(<scene><nodes><node name="yard">)") + GetParam().yard +
+                      R"(</node><node name="house" modelFile="wing.model"/></nodes></scene>)");
+        },
+        {&typeid(Ogre::ItemIdentityException), GetParam().description, "DioramaModel::CreateMovableObject"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DioramaModelNameCollisionTest,
+    ::testing::Values(
+        // The first unnamed entity keeps the bare prefix even when the scene holds that name.
+        NameCollisionCase{"FirstUnnamedEntity", R"(<entity name="house" meshFile="model.mesh"/>)",
+                          R"(<entity meshFile="model.mesh"/>)",
+                          "Duplicate entity name: house (model file wing.model, node housewing)"},
+        NameCollisionCase{"Light", R"(<light name="houselamp"/>)", R"(<light name="lamp"/>)",
+                          "Duplicate light name: houselamp (model file wing.model, node housewing)"},
+        NameCollisionCase{"Camera", R"(<camera name="houseeye"/>)", R"(<camera name="eye"/>)",
+                          "Duplicate camera name: houseeye (model file wing.model, node housewing)"},
+        NameCollisionCase{"BillboardSet", R"(<billboardSet name="housesigns"/>)",
+                          R"(<billboardSet name="signs"/>)",
+                          "Duplicate billboard set name: housesigns (model file wing.model, node housewing)"},
+        NameCollisionCase{"PlaneOnAnEntity", R"(<entity name="housefloor" meshFile="model.mesh"/>)",
+                          R"(<plane name="floor"><normal x="0" y="1" z="0"/></plane>)",
+                          "Duplicate plane name: housefloor (model file wing.model, node housewing)"},
+        NameCollisionCase{
+            "BoneAttachment", R"(<light name="housetorch"/>)",
+            R"(<entity name="body" meshFile="rig.mesh"><boneAttachments><boneAttachment bone="hand"><light name="torch"/></boneAttachment></boneAttachments></entity>)",
+            "Duplicate light name: housetorch (model file wing.model, bone hand of entity housebody)"},
+        // One node, or one entity's bones, holds no two objects of one name, whatever their kinds.
+        NameCollisionCase{"KindsOnOneNode", "", R"(<light name="x"/><camera name="x"/>)",
+                          "Duplicate camera name: housex (model file wing.model, node housewing)"},
+        NameCollisionCase{
+            "KindsOnOneEntitysBones", "",
+            R"(<entity name="body" meshFile="rig.mesh"><boneAttachments><boneAttachment bone="hand"><light name="x"/></boneAttachment><boneAttachment bone="root"><camera name="x"/></boneAttachment></boneAttachments></entity>)",
+            "Duplicate camera name: housex (model file wing.model, bone root of entity housebody)"}),
+    [](const ::testing::TestParamInfo<NameCollisionCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DioramaModelTest, PlaneMeshLeftByAnEarlierSceneIsRefusedNamingTheModelFileAndNode) {
+    WriteModel("deck.model",
+               R"(<node><node name="deck"><plane><normal x="0" y="1" z="0"/></plane></node></node>)");
+    DioramaModel model;
+    model.Load("deck.model", "Models");
+    model.CreateInstance(sceneManager, "solo", nullptr, 0, nullptr, "Models", nullptr, nullptr);
+    // The scene's objects go; the mesh manager keeps the plane's mesh.
+    sceneManager->clearScene();
+    ExpectOgreFailure(
+        [&] { model.CreateInstance(sceneManager, "solo", nullptr, 0, nullptr, "Models", nullptr, nullptr); },
+        {&typeid(Ogre::ItemIdentityException),
+         "Duplicate plane mesh name: solo (model file deck.model, node solodeck)",
+         "DioramaModel::CreatePlane"});
+}
+
 TEST_F(DioramaModelTest, InstanceReportsPassThroughTheSceneCallback) {
     WriteModel("crate.model", crateModel);
     LoadScene(R"(<scene><nodes><node name="a" modelFile="crate.model"/></nodes></scene>)");
