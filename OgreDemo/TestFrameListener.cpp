@@ -326,7 +326,9 @@ SolveResult TestFrameListener::searchBestView() {
     if (!evaluated) {
         // Standard error has room for the whole reason; the statistics overlay's line holds about a hundred
         // characters.
-        const bool outOfTime = result.stopReason == Orvane::Solver::STOP_TIME_BUDGET;
+        // A search that completed a sweep had time to score; its candidates all lay outside the bounds (a
+        // box whose low corner lies above its high one admits none).
+        const bool outOfTime = result.stopReason == Orvane::Solver::STOP_TIME_BUDGET && result.iteration == 0;
         const std::string budget = formatted("%.1f", params.maxTime);
         G3D::debugPrint(
             kNoView +

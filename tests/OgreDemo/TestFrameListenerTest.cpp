@@ -507,6 +507,28 @@ TEST_F(TestFrameListenerTest, SearchThatEvaluatesNothingLeavesTheCameraAndSaysWh
               "No view was evaluated: the 1.0 ms budget ran out first; raise -maxTime or lower -particles");
 }
 
+TEST_F(TestFrameListenerTest, SearchOfBoundsThatAdmitNoViewSaysSo) {
+    std::string problem = boxProblem("2");
+    const std::string bounds = "posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8))";
+    problem.replace(problem.find(bounds), bounds.size(),
+                    "posBounds = AABox(Vector3(8, 8, 8), Vector3(-8, -8, -8))");
+    resources.WriteFile("inverted.pb.any", problem);
+    params.problem = "inverted.pb.any";
+    params.maxTime = 5;
+    start();
+    const Ogre::Vector3 position = camera->getDerivedPosition();
+    ::testing::internal::CaptureStderr();
+    listener->searchBestView();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(camera->getDerivedPosition(), position);
+    const std::string end =
+        "No view was evaluated: every view the search tried lay outside the problem's camera "
+        "bounds. The camera stays where it was.\n";
+    ASSERT_GE(err.size(), end.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+}
+
 TEST_F(TestFrameListenerTest, SearchOfAWeightlessProblemShowsZero) {
     params.problem = "weightless.pb.any";
     start();

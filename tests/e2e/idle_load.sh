@@ -4,6 +4,10 @@
 # WARMUP seconds (default 5). Not a test: the figures depend on the machine.
 # Usage: idle_load.sh BUILD_DIR [SECONDS [WARMUP]]
 set -euo pipefail
+# Without a display of the caller's, under a private Xvfb (the script then runs again inside it).
+if [ -z "${IDLE_LOAD_DISPLAY:-}" ]; then
+    IDLE_LOAD_DISPLAY=1 exec bash "$(dirname "$0")/../../scripts/with-display.sh" bash "$0" "$@"
+fi
 source "$(dirname "$0")/driver.sh"
 source "$(dirname "$0")/frame_counter.sh"
 build=$1
