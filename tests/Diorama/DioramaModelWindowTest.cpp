@@ -23,14 +23,10 @@ const char* const PUFF = "ModelWindowTest/Puff";
 class DioramaModelWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Ogre allows one root at a time; a window-less root made earlier in this process stands in the way
-        // (CTest runs every test in a process of its own).
-        if (Ogre::Root::getSingletonPtr() && !WindowedOgre::running())
+        if (WindowedOgre::anotherRootRuns())
             GTEST_SKIP() << "needs a process without a window-less Ogre root";
         ogre = &WindowedOgre::get();
-        static int count = 0;
-        sceneManager = ogre->root->createSceneManager("DefaultSceneManager",
-                                                      "DioramaModelWindowTest" + std::to_string(++count));
+        sceneManager = ogre->newSceneManager("DioramaModelWindowTest");
         // A template without emitters: the instance only needs something to copy.
         Ogre::ParticleSystemManager::getSingleton().createTemplate(PUFF, GROUP);
     }

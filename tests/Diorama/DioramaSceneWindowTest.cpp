@@ -32,14 +32,10 @@ using Diorama::DioramaScene;
 class DioramaWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Ogre allows one root at a time; a window-less root made earlier in this process stands in the way
-        // (CTest runs every test in a process of its own).
-        if (Ogre::Root::getSingletonPtr() && !WindowedOgre::running())
+        if (WindowedOgre::anotherRootRuns())
             GTEST_SKIP() << "needs a process without a window-less Ogre root";
         ogre = &WindowedOgre::get();
-        static int count = 0;
-        sceneManager = ogre->root->createSceneManager("DefaultSceneManager",
-                                                      "DioramaWindowTest" + std::to_string(++count));
+        sceneManager = ogre->newSceneManager("DioramaWindowTest");
         meshesBefore = DefaultGroupNames(Ogre::MeshManager::getSingleton());
         materialsBefore = DefaultGroupNames(Ogre::MaterialManager::getSingleton());
     }

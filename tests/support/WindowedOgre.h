@@ -59,6 +59,16 @@ public:
 
     static bool running() { return slot() != nullptr; }
 
+    // True where a window-less root made earlier in this process stands in the way: Ogre allows one root at
+    // a time (CTest runs every test in a process of its own). A fixture skips its test then.
+    static bool anotherRootRuns() { return Ogre::Root::getSingletonPtr() && !running(); }
+
+    // A scene manager of the test's own, named `prefix` and a number, so that tests leave each other nothing.
+    Ogre::SceneManager* newSceneManager(const std::string& prefix) {
+        static int count = 0;
+        return root->createSceneManager("DefaultSceneManager", prefix + std::to_string(++count));
+    }
+
     Ogre::Root* root = nullptr;
     Ogre::RenderWindow* window = nullptr;
     Ogre::SceneManager* sceneMgr = nullptr;
