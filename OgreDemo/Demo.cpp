@@ -63,7 +63,7 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostre
     int i = 1;
     // The value word of option i, or null when the option is the last word.
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[i + 1] : nullptr; };
-    // What a value that was not taken leaves the field at; the parse itself stays silent about it.
+    // Reports a value word that was not taken (or is missing) and what its field keeps.
     auto kept = [&](const std::string& option, const char* word, const std::string& field,
                     const char* wanted) {
         if (!notes)
@@ -87,7 +87,7 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostre
         if (word)
             field = word;
         else
-            kept(option, word, shown(field), "");
+            kept(option, word, shown(field), "a word");
     };
     while (i < argc) {
         const std::string word = argv[i];

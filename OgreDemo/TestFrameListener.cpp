@@ -324,8 +324,6 @@ SolveResult TestFrameListener::searchBestView() {
     G3D::debugPrintf("\nProblem solved in %.1f msecs with sat %.3f\n", result.seconds * 1000.0f,
                      result.satisfaction);
     if (!evaluated) {
-        // Standard error has room for the whole reason; the statistics overlay's line holds about a hundred
-        // characters.
         // A search that completed a sweep had time to score; its candidates all lay outside the bounds (a
         // box whose low corner lies above its high one admits none).
         const bool outOfTime = result.stopReason == Orvane::Solver::STOP_TIME_BUDGET && result.iteration == 0;
@@ -338,6 +336,7 @@ SolveResult TestFrameListener::searchBestView() {
                              " particles counts against it); raise -maxTime or lower -particles"
                        : std::string("every view the search tried lay outside the problem's camera bounds")) +
             ". The camera stays where it was.\n");
+        // The statistics overlay's line holds about a hundred characters.
         statusText = kNoView + (outOfTime ? "the " + budget +
                                                 " ms budget ran out first; raise -maxTime or lower -particles"
                                           : std::string("every view tried lay outside the camera bounds"));
