@@ -327,7 +327,7 @@ SolveResult TestFrameListener::searchBestView() {
         // A search that completed a sweep had time to score; its candidates all lay outside the bounds (a
         // box whose low corner lies above its high one admits none).
         const bool outOfTime = result.stopReason == Orvane::Solver::STOP_TIME_BUDGET && result.iteration == 0;
-        const std::string budget = formatted("%.1f", params.maxTime);
+        const std::string budget = formatted("%g", params.maxTime);
         G3D::debugPrint(
             kNoView +
             (outOfTime ? "the time budget of " + budget +

@@ -492,7 +492,7 @@ TEST_F(TestFrameListenerTest, SearchThatEvaluatesNothingLeavesTheCameraAndSaysWh
     // The result line stands as always (the best value of no evaluation, -1, over the weight 2); the reason
     // follows it.
     const std::string reason =
-        "No view was evaluated: the time budget of 1.0 ms of processor time ran out before the first view "
+        "No view was evaluated: the time budget of 1 ms of processor time ran out before the first view "
         "was "
         "scored (placing the 100000 particles counts against it); raise -maxTime or lower -particles. The "
         "camera stays where it was.";
@@ -504,7 +504,7 @@ TEST_F(TestFrameListenerTest, SearchThatEvaluatesNothingLeavesTheCameraAndSaysWh
     listener->updateOverlays();
     EXPECT_TRUE(overlayVisible("Core/DebugOverlay"));
     EXPECT_EQ(caption("Core/DebugText"),
-              "No view was evaluated: the 1.0 ms budget ran out first; raise -maxTime or lower -particles");
+              "No view was evaluated: the 1 ms budget ran out first; raise -maxTime or lower -particles");
 }
 
 TEST_F(TestFrameListenerTest, SearchOfBoundsThatAdmitNoViewSaysSo) {

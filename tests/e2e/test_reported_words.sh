@@ -34,7 +34,7 @@ demo_solve
 expect_solved computer.office.pb.any \
     "100000 particles, 1.00 sat threshold, 0.0 random particles, 1.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
 after=$(grep -A1 "^Problem solved in " "$DEMO_DIR/stderr.txt" | tail -1)
-[[ $after == "No view was evaluated: the time budget of 1.0 ms of processor time ran out"*"raise -maxTime or lower -particles. The camera stays where it was." ]] ||
+[[ $after == "No view was evaluated: the time budget of 1 ms of processor time ran out"*"raise -maxTime or lower -particles. The camera stays where it was." ]] ||
     demo_fail "no reason after the result line: $after"
 demo_quit
 [ "$DEMO_STATUS" = 0 ] || demo_fail "exit status $DEMO_STATUS after a search that evaluated nothing"
