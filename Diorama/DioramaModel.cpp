@@ -106,58 +106,31 @@ private:
     bool& mark_;
 };
 
-// Ogre keeps the names of each kind of movable object apart, and a plane is an entity.
-unsigned int NameKind(Types::ObjectParameters::ObjectType type) {
-    switch (type) {
-    case Types::ObjectParameters::ENTITY:
-    case Types::ObjectParameters::PLANE:
-        return 1;
-    case Types::ObjectParameters::LIGHT:
-        return 2;
-    case Types::ObjectParameters::CAMERA:
-        return 4;
-    case Types::ObjectParameters::PARTICLE_SYSTEM:
-        return 8;
-    case Types::ObjectParameters::BILLBOARD_SET:
-        return 16;
-    }
-    return 0;
-}
+// How a kind of model object is named: Ogre keeps the names of each kind of movable object apart, and a
+// plane is an entity.
+struct ObjectKind {
+    unsigned int bit;  // the kind's bit in unnamedObjectKinds; 0 for a record that makes no object
+    const char* label; // for messages
+    bool (Ogre::SceneManager::*has)(const Ogre::String&) const;
+};
 
-const char* KindLabel(Types::ObjectParameters::ObjectType type) {
+ObjectKind KindOf(Types::ObjectParameters::ObjectType type) {
+    using Ogre::SceneManager;
     switch (type) {
     case Types::ObjectParameters::ENTITY:
-        return "entity";
+        return {1, "entity", &SceneManager::hasEntity};
     case Types::ObjectParameters::PLANE:
-        return "plane";
+        return {1, "plane", &SceneManager::hasEntity};
     case Types::ObjectParameters::LIGHT:
-        return "light";
+        return {2, "light", &SceneManager::hasLight};
     case Types::ObjectParameters::CAMERA:
-        return "camera";
+        return {4, "camera", &SceneManager::hasCamera};
     case Types::ObjectParameters::PARTICLE_SYSTEM:
-        return "particle system";
+        return {8, "particle system", &SceneManager::hasParticleSystem};
     case Types::ObjectParameters::BILLBOARD_SET:
-        return "billboard set";
+        return {16, "billboard set", &SceneManager::hasBillboardSet};
     }
-    return "object";
-}
-
-bool ObjectNameTaken(const Ogre::SceneManager* sceneManager, Types::ObjectParameters::ObjectType type,
-                     const Ogre::String& name) {
-    switch (type) {
-    case Types::ObjectParameters::ENTITY:
-    case Types::ObjectParameters::PLANE:
-        return sceneManager->hasEntity(name);
-    case Types::ObjectParameters::LIGHT:
-        return sceneManager->hasLight(name);
-    case Types::ObjectParameters::CAMERA:
-        return sceneManager->hasCamera(name);
-    case Types::ObjectParameters::PARTICLE_SYSTEM:
-        return sceneManager->hasParticleSystem(name);
-    case Types::ObjectParameters::BILLBOARD_SET:
-        return sceneManager->hasBillboardSet(name);
-    }
-    return false;
+    return {0, "object", nullptr};
 }
 
 template <class Objects> bool HoldsObjectNamed(const Objects& objects, const Ogre::String& name) {
@@ -676,22 +649,25 @@ void DioramaModel::CreateMovableObject(Ogre::SceneManager* sceneManager, const S
                                        const String& defaultResourceGroupName) const {
     const Types::ObjectParameters::ObjectType type = objectParameters->objectType;
     String objectName = namePrefix + objectParameters->name;
-    if (const unsigned int kind = NameKind(type)) {
+    const ObjectKind kind = KindOf(type);
+    if (kind.bit) {
         const auto heldByOwner = [&owner](const String& name) { return OwnerHoldsObject(owner, name); };
+        const auto taken = [&](const String& name) {
+            return (sceneManager->*kind.has)(name) || heldByOwner(name);
+        };
         if (objectParameters->name.empty()) {
             // The instance's first of a kind keeps the bare prefix, which problem files and collision
             // records may name; a further one would take it again, and so would one whose owner holds the
             // name already with an object of another kind.
-            if ((unnamedObjectKinds & kind) || heldByOwner(objectName))
+            if ((unnamedObjectKinds & kind.bit) || heldByOwner(objectName))
                 objectName = NewUnnamedName(namePrefix, [&](const String& name) {
-                    return ObjectNameTaken(sceneManager, type, name) || heldByOwner(name) ||
-                           (type == Types::ObjectParameters::PLANE && MeshNameTaken(name));
+                    return taken(name) || (type == Types::ObjectParameters::PLANE && MeshNameTaken(name));
                 });
-            unnamedObjectKinds |= kind;
+            unnamedObjectKinds |= kind.bit;
         }
-        if (ObjectNameTaken(sceneManager, type, objectName) || heldByOwner(objectName))
+        if (taken(objectName))
             OGRE_EXCEPT(Ogre::Exception::ERR_DUPLICATE_ITEM,
-                        String("Duplicate ") + KindLabel(type) + " name: " + objectName + " (" +
+                        String("Duplicate ") + kind.label + " name: " + objectName + " (" +
                             DescribeOwner(owner) + ")",
                         "DioramaModel::CreateMovableObject");
     }
