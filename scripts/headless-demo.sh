@@ -8,10 +8,12 @@
 #
 # With --all it does this for each of the four built-in scenes with its problem (the options, e.g. -maxTime 160,
 # go to every run) and writes a contact sheet of the four views without the overlay, each captioned with its
-# scene and satisfaction. Images are copied to BUILD_DIR/demo-views/ as <scene>.png (as shown) and
-# <scene>.plain.png (without the overlay); the sheet is BUILD_DIR/demo-views/contact-sheet.png. Each run's
-# standard output and error, logs and screenshots stay in a folder of BUILD_DIR/demo-runs/, whose copy of the
-# bundle is removed once the run has succeeded (a failed run keeps it, to be run again by hand).
+# scene and satisfaction. A relative -scene or -problem file is read from the folder this script was started in.
+# Images are copied to BUILD_DIR/demo-views/ as <scene>.png (as shown) and <scene>.plain.png (without the
+# overlay), <scene> being the built-in scene's name or the scene file's name without its folders; the sheet is
+# BUILD_DIR/demo-views/contact-sheet.png. Each run's standard output and error, logs and screenshots stay in a
+# folder of BUILD_DIR/demo-runs/, whose copy of the bundle is removed once the run has succeeded (a failed run
+# keeps it, to be run again by hand, and ends with the program's reason and that folder's path).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -28,16 +30,69 @@ builtin_scenes=(office city house 1984)
 declare -A builtin_problem=([office]=computer.office.pb.any [city]=tower.city.pb.any [house]=sofa.house.pb.any
     [1984]=wendle.1984.pb.any)
 
+# The program's options that take the next word as their value, whatever it is (parseCommandLine in
+# OgreDemo/Demo.cpp); every other word stands alone. Walking the words as the program does tells which word is the
+# value of a -scene or a -problem.
+valued_options=" -scene -problem -testFile -maxSat -checkAccuracy -repetitions -particles -maxTime -randomParticles "
+resources=$build/OrvaneOgreDemo.app/Contents/Resources
+
+# The program starts in a run folder of its own, so a file named on the command line is made absolute here when
+# it names something in the caller's folder, or has a folder part and names nothing in the bundle's Resources
+# either (a mistyped path is then reported where the caller meant it). Anything else stays as it is: an absolute
+# path, a built-in scene's name, the bare name of a file in Resources that the caller's folder lacks. Sets
+# CALLER_VALUE.
+from_caller() {
+    local option=$1 value=$2
+    CALLER_VALUE=$value
+    [[ $value == /* || -z $value ]] && return 0
+    [ "$option" = -scene ] && [[ " ${builtin_scenes[*]} " == *" $value "* ]] && return 0
+    if [ -e "$value" ] || { [[ $value == */* ]] && [ ! -e "$resources/$value" ]; }; then
+        while [[ $value == ./* ]]; do value=${value#./}; done
+        CALLER_VALUE=${PWD%/}/$value
+    fi
+}
+
+# Sets WORDS to the given program words, each -scene and -problem value through from_caller when the first
+# argument is "convert", and WORDS_SCENE to the scene the program loads (the last -scene, or office).
+read_words() {
+    local convert=$1 i=2 word
+    WORDS=()
+    WORDS_SCENE=office
+    while [ "$i" -le $# ]; do
+        word=${!i}
+        WORDS+=("$word")
+        i=$((i + 1))
+        if [[ $valued_options != *" $word "* ]] || [ "$i" -gt $# ]; then
+            continue
+        fi
+        CALLER_VALUE=${!i}
+        case $word in -scene | -problem) [ "$convert" = convert ] && from_caller "$word" "$CALLER_VALUE" ;; esac
+        [ "$word" = -scene ] && WORDS_SCENE=$CALLER_VALUE
+        WORDS+=("$CALLER_VALUE")
+        i=$((i + 1))
+    done
+}
+
+# The pictures' name for a scene: a built-in scene's name, else the file's name without its folders, with each
+# byte but ASCII letters, digits, ".", "_" and "-" made "_" (so that no value makes a path out of demo-views/).
+picture_name() {
+    local name=$1
+    while [[ $name == */ ]]; do name=${name%/}; done
+    name=${name##*/}
+    # Byte by byte, so that a name is the same whatever the locale.
+    name=$(printf '%s' "$name" | LC_ALL=C tr -c 'A-Za-z0-9._-' _)
+    [[ $name =~ ^\.*$ ]] && name=scene
+    echo "$name"
+}
+
 # The camera panel's rectangle in the window (fractions, origin top left), which H hides.
 overlay_region=(0 0 0.6 0.28)
 
 # One run with the given program options; sets VIEW_SHOWN, VIEW_PLAIN, VIEW_SAT and prints what it did.
 one_view() {
-    local scene=office arg previous=""
-    for arg in "$@"; do
-        [ "$previous" = -scene ] && scene=$arg
-        previous=$arg
-    done
+    local scene
+    read_words keep "$@"
+    scene=$(picture_name "$WORDS_SCENE")
     DEMO_SHOTS=0
     SOLVED_COUNT=0
     demo_start "$build" "$@"
@@ -59,11 +114,7 @@ one_view() {
         demo_fail "the view changed between the two pictures"
     demo_quit
     grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | head -2
-    if [ "$DEMO_STATUS" != 0 ]; then
-        cat "$DEMO_DIR/stderr.txt" >&2
-        echo "The program ended with status $DEMO_STATUS." >&2
-        exit "$DEMO_STATUS"
-    fi
+    [ "$DEMO_STATUS" = 0 ] || demo_fail "the program ended with status $DEMO_STATUS"
     VIEW_SAT=$(grep -m1 "^Problem solved in " "$DEMO_DIR/stderr.txt" | sed 's/.* with sat //')
     VIEW_SHOWN=$views/$scene.png
     VIEW_PLAIN=$views/$scene.plain.png
@@ -79,11 +130,17 @@ one_view() {
     trap - EXIT
 }
 
-if [ "${1:-}" != --all ]; then
+all=""
+if [ "${1:-}" = --all ]; then
+    all=1
+    shift
+fi
+read_words convert "$@"
+set -- ${WORDS[@]+"${WORDS[@]}"}
+if [ -z "$all" ]; then
     one_view "$@"
     exit 0
 fi
-shift
 sheet_args=()
 for scene in "${builtin_scenes[@]}"; do
     echo "== $scene"

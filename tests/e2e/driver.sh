@@ -29,7 +29,7 @@
 #   demo_close_window                            ask the window to close (as a window manager would)
 #   demo_quit                                    Escape, then wait for the exit; sets DEMO_STATUS
 #   demo_wait_exit [TIMEOUT]                     wait for the program to end by itself; sets DEMO_STATUS
-#   demo_fail MESSAGE                            report, show the program's output, exit 1
+#   demo_fail MESSAGE                            report, show the program's output (its reason last), exit 1
 #
 # Time-outs scale with DEMO_TIMEOUT_SCALE (default 1); the key hold lasts DEMO_HOLD seconds (default 0.4).
 # Run folders are made in DEMO_RUNS_DIR (default $TMPDIR or /tmp) and removed at the end unless DEMO_KEEP is
@@ -45,16 +45,23 @@ _demo_log() { echo "driver: $*" >&2; }
 
 _demo_deadline() { echo $(($(date +%s) + $1 * DEMO_TIMEOUT_SCALE)); }
 
+# The report ends with why the run failed, then the kept folder: a program that has ended said why last on its
+# standard error (shown last); one that still runs has not, and the driver's reason comes after its output.
 demo_fail() {
-    _demo_log "FAILED: $*"
-    if [ -n "${DEMO_DIR:-}" ]; then
-        _demo_log "--- program stderr ---"
-        cat "$DEMO_DIR/stderr.txt" >&2 2>/dev/null || true
-        _demo_log "--- end of DefaultLog ---"
-        tail -20 "$DEMO_CWD/DefaultLog" >&2 2>/dev/null || true
-        _demo_log "run folder kept: $DEMO_DIR"
-        DEMO_KEEP=1
+    if [ -z "${DEMO_DIR:-}" ]; then
+        _demo_log "FAILED: $*"
+        exit 1
     fi
+    local running=""
+    _demo_running && running=1
+    [ -n "$running" ] || _demo_log "FAILED: $*"
+    _demo_log "--- end of DefaultLog ---"
+    [ -z "${DEMO_CWD:-}" ] || tail -20 "$DEMO_CWD/DefaultLog" >&2 2>/dev/null || true
+    _demo_log "--- program stderr ---"
+    cat "$DEMO_DIR/stderr.txt" >&2 2>/dev/null || true
+    [ -z "$running" ] || _demo_log "FAILED: $*"
+    _demo_log "run folder kept: $DEMO_DIR"
+    DEMO_KEEP=1
     exit 1
 }
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A failed run of the main job ends with the program's reason, then the kept run folder's path, after Ogre's log:
+# a scene read from the caller's folder by a relative path with a problem whose targets it lacks (the scene report
+# comes before the reason), and a mistyped relative problem path, reported as the caller's path.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+resources=$build/OrvaneOgreDemo.app/Contents/Resources
+
+caller=$(mktemp -d "${TMPDIR:-/tmp}/orvane-caller.XXXXXX")
+trap 'rm -rf "$caller"' EXIT
+mkdir -p "$caller/mine"
+cp "$resources/house.scene" "$caller/mine/rooms.scene"
+cp "$resources/computer.office.pb.any" "$caller/mine/desk.office.pb.any"
+out=$caller/out.txt
+failures=0
+
+# Runs headless-demo.sh from the caller's folder with the options after the first argument, and checks that it
+# ends with status 1 and that its last two lines are REASON and the kept folder of demo-runs/.
+expect_last_lines() {
+    local reason=$1 status=0 kept
+    shift
+    (cd "$caller" && bash "$root/scripts/headless-demo.sh" "$build" "$@") >"$out" 2>&1 || status=$?
+    kept=$(tail -1 "$out" | sed -n 's/^driver: run folder kept: //p')
+    if [ "$status" != 1 ] || [ "$(tail -2 "$out" | head -1)" != "$reason" ] ||
+        [[ $kept != "$build/demo-runs/orvane-run."* || ! -d $kept ]]; then
+        echo "e2e: $*: status $status, expected 1, and the last lines"
+        echo "$reason"
+        echo "driver: run folder kept: $build/demo-runs/orvane-run.XXXXXX"
+        echo "--- got:"
+        cat "$out"
+        failures=$((failures + 1))
+    fi >&2
+    grep -q "^driver: --- end of DefaultLog ---$" "$out" || {
+        echo "e2e: $*: Ogre's log is not shown before the reason" >&2
+        failures=$((failures + 1))
+    }
+    [ -z "$kept" ] || rm -rf "$kept"
+}
+
+lacking="names 4 targets that the scene \"$caller/mine/rooms.scene\" does not have"
+expect_last_lines "The run failed: std::runtime_error: The problem file \"$caller/mine/desk.office.pb.any\" $lacking: \
+\"computer\", \"desk\", \"keyboard\", \"tower\"" -scene mine/rooms.scene -problem mine/desk.office.pb.any
+expect_last_lines "The run failed: G3D::ParseError: File does not exist: $caller/mine/dsek.office.pb.any" \
+    -problem mine/dsek.office.pb.any
+[ "$failures" = 0 ] || exit 1
+echo "e2e: the main job's failed run test passed"
