@@ -11,7 +11,7 @@ caller=$(mktemp -d "${TMPDIR:-/tmp}/orvane-caller.XXXXXX")
 trap 'rm -rf "$caller"' EXIT
 mkdir -p "$caller/mine"
 cp "$resources/house.scene" "$caller/mine/rooms.scene"
-cp "$resources/computer.office.pb.any" "$caller/mine/desk.office.pb.any"
+cp "$resources/computer.office.pb.any" "$caller/mine/table.office.pb.any"
 out=$caller/out.txt
 failures=0
 
@@ -39,9 +39,9 @@ expect_last_lines() {
 }
 
 lacking="names 4 targets that the scene \"$caller/mine/rooms.scene\" does not have"
-expect_last_lines "The run failed: std::runtime_error: The problem file \"$caller/mine/desk.office.pb.any\" $lacking: \
-\"computer\", \"desk\", \"keyboard\", \"tower\"" -scene mine/rooms.scene -problem mine/desk.office.pb.any
-expect_last_lines "The run failed: G3D::ParseError: File does not exist: $caller/mine/dsek.office.pb.any" \
-    -problem mine/dsek.office.pb.any
+expect_last_lines "The run failed: std::runtime_error: The problem file \"$caller/mine/table.office.pb.any\" $lacking: \
+\"computer\", \"desk\", \"keyboard\", \"tower\"" -scene mine/rooms.scene -problem mine/table.office.pb.any
+expect_last_lines "The run failed: G3D::ParseError: File does not exist: $caller/mine/tabel.office.pb.any" \
+    -problem mine/tabel.office.pb.any
 [ "$failures" = 0 ] || exit 1
 echo "e2e: the main job's failed run test passed"
