@@ -88,7 +88,11 @@ public:
 
     // Reads a problem description (bounds, targets, properties) into the camera, replacing the old
     // one; returns true. Errors surface as G3D::ParseError exceptions and leave bounds read so far
-    // stored. Targets are new objects without box, frame or user pointer.
+    // stored. Every number that the search or a measure uses (the bounds' components, framing's
+    // corners, weights, control points) must be finite and within a float's range; another is refused
+    // at its position, naming the property (or the camera), the key and the value. AABox::empty(),
+    // which writes no number, is accepted and admits no point. A problem without properties loads,
+    // with totalWeight 0. Targets are new objects without box, frame or user pointer.
     bool load(const G3D::Any& root);
     bool load(const G3D::Any* root) { return load(*root); }
 

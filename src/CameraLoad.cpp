@@ -1,5 +1,6 @@
 // Reading a problem description into the camera. The order of the reads is part of the contract:
-// a faulty problem reports the first fault in this order, and bounds read before it stay stored.
+// a faulty problem reports the first fault in this order, and bounds read before it stay stored (a
+// bound refused for a number that is not a finite float is not).
 #include "Camera.h"
 
 #include "Property.h"
@@ -38,20 +39,80 @@ std::shared_ptr<TargetAABB> findTarget(const TargetsByName& targets, const G3D::
     return found->second;
 }
 
+constexpr const char* kFiniteFloat =
+    "; it must be a finite number within the range of a float (about 3.4e+38)";
+
+bool isFiniteFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+// `owner` names the property or the camera, `what` the number within it ("weight", "ctrlX"[1],
+// "posBounds"[1].y); `at` is where the number is written.
+[[noreturn]] void refuseNumber(const G3D::Any& at, const std::string& owner, const std::string& what,
+                               double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    const std::string written = std::isnan(value) ? "nan" : text;
+    throw errorAt(at, owner + " has " + what + " = " + written + kFiniteFloat);
+}
+
 // A weight or control point as the property stores it: `key`, or entry `index` of `key` when index is
 // not negative. An infinite or NaN one, or one beyond a float's range, would load and then make every
 // satisfaction infinite or NaN.
 float finiteNumber(const G3D::Any& value, const std::string& property, const char* key, int index = -1) {
     const double read = value.number();
-    if (std::isfinite(read) && std::fabs(read) <= std::numeric_limits<float>::max()) {
-        return float(read);
+    if (!isFiniteFloat(read)) {
+        refuseNumber(value, "Property \"" + property + "\"",
+                     "\"" + std::string(key) + "\"" + (index < 0 ? "" : "[" + std::to_string(index) + "]"),
+                     read);
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", read);
-    const std::string written = std::isnan(read) ? "nan" : text;
-    throw errorAt(value, "Property \"" + property + "\" has \"" + key + "\"" +
-                             (index < 0 ? "" : "[" + std::to_string(index) + "]") + " = " + written +
-                             "; it must be a finite number within the range of a float (about 3.4e+38)");
+    return float(read);
+}
+
+constexpr const char* kAxes[] = {"x", "y", "z"};
+
+// Where component `axis` of a vector is written: the number itself, or the whole vector for a named
+// constant such as Vector3::inf(), which writes none.
+const G3D::Any& componentValue(const G3D::Any& vector, int axis) {
+    if (vector.type() == G3D::Any::ARRAY) {
+        return axis < vector.size() ? vector[axis] : vector;
+    }
+    return vector.containsKey(kAxes[axis]) ? vector[kAxes[axis]] : vector;
+}
+
+// The components of a bound or a framing corner as read. A non-finite one would not bound the search but
+// fill it with infinite or NaN candidates, or make a measure read 0 from every view without a word.
+void requireFiniteComponents(const G3D::Any& vector, const float* components, int count,
+                             const std::string& owner, const std::string& what) {
+    for (int axis = 0; axis < count; ++axis) {
+        if (!isFiniteFloat(components[axis])) {
+            const G3D::Any& at = componentValue(vector, axis);
+            refuseNumber(at, owner, what + "." + kAxes[axis],
+                         at.type() == G3D::Any::NUMBER ? at.number() : double(components[axis]));
+        }
+    }
+}
+
+G3D::Vector2 finitePair(const G3D::Any& value, const std::string& owner, const char* key) {
+    const G3D::Vector2 pair = G3D::vector2FromAny(value);
+    const float components[2] = {pair.x, pair.y};
+    requireFiniteComponents(value, components, 2, owner, "\"" + std::string(key) + "\"");
+    return pair;
+}
+
+// AABox::empty() writes no number: it admits no point, which the search reports when it finds no view.
+G3D::AABox finiteBox(const G3D::Any& value, const std::string& owner, const char* key) {
+    const G3D::AABox box = G3D::aaboxFromAny(value);
+    if (value.name() == "AABox::empty") {
+        return box;
+    }
+    for (int corner = 0; corner < value.size(); ++corner) {
+        const G3D::Vector3& point = corner == 0 ? box.low() : box.high();
+        const float components[3] = {point.x, point.y, point.z};
+        requireFiniteComponents(value[corner], components, 3, owner,
+                                "\"" + std::string(key) + "\"[" + std::to_string(corner) + "]");
+    }
+    return box;
 }
 
 // The index of `word` among `words`, or a fault naming the accepted words.
@@ -88,8 +149,9 @@ std::shared_ptr<Property> makeProperty(const std::string& key, const G3D::Any& t
     }
     if (t.nameEquals("framing")) {
         auto framing = std::make_shared<FramingProperty>();
-        const G3D::Vector2 a = G3D::vector2FromAny(t["min"]);
-        const G3D::Vector2 b = G3D::vector2FromAny(t["max"]);
+        const std::string owner = "Property \"" + key + "\"";
+        const G3D::Vector2 a = finitePair(t["min"], owner, "min");
+        const G3D::Vector2 b = finitePair(t["max"], owner, "max");
         framing->frameRect = G3D::Rect2D(G3D::Vector2(std::min(a.x, b.x), std::min(a.y, b.y)),
                                          G3D::Vector2(std::max(a.x, b.x), std::max(a.y, b.y)));
         return framing;
@@ -113,10 +175,11 @@ std::shared_ptr<Property> makeProperty(const std::string& key, const G3D::Any& t
 
 bool Camera::load(const G3D::Any& root) {
     const G3D::Any camera = root.get("camera", G3D::Any());
-    parametersRange.positionBounds = G3D::aaboxFromAny(camera["posBounds"]);
-    parametersRange.lookAtBounds = G3D::aaboxFromAny(camera["lookAtBounds"]);
-    parametersRange.rollBounds = G3D::vector2FromAny(camera["rollBounds"]);
-    parametersRange.fovyBounds = G3D::vector2FromAny(camera["yFOVBounds"]);
+    const std::string owner = "The camera";
+    parametersRange.positionBounds = finiteBox(camera["posBounds"], owner, "posBounds");
+    parametersRange.lookAtBounds = finiteBox(camera["lookAtBounds"], owner, "lookAtBounds");
+    parametersRange.rollBounds = finitePair(camera["rollBounds"], owner, "rollBounds");
+    parametersRange.fovyBounds = finitePair(camera["yFOVBounds"], owner, "yFOVBounds");
 
     // The entry keys are labels only; a later entry with the same name replaces an earlier one.
     TargetsByName targetsByName;

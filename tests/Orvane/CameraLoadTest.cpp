@@ -7,10 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -168,11 +170,12 @@ TEST(CameraLoad, SameNameTwiceIsOneTargetAndBoxesStayAsWritten) {
     EXPECT_FALSE(camera->inSearchSpace(inside));
 }
 
-// The problems the program ships must load as they are.
+// The problems the program ships must load as they are. Files without ".pb.any" are shipped to be included.
 TEST(CameraLoad, ShippedProblemsLoad) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ORVANE_SOURCE_DIR "/assets/problems")) {
-        if (entry.path().extension() != ".any") {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 7 || name.compare(name.size() - 7, 7, ".pb.any") != 0) {
             continue;
         }
         ++count;
@@ -420,20 +423,163 @@ INSTANTIATE_TEST_SUITE_P(
                   74}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
-// Infinite and NaN bounds mean what they say (an unbounded or an empty range) and load as written.
-TEST(CameraLoad, NonFiniteBoundsLoadAsWritten) {
-    const std::string text = edited(
-        {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(-inf, 0, -inf), Vector3::inf())"},
-         {"AABox(Vector3(0, 0, 0))", "AABox(Vector3::nan())"},
-         {"Vector2(30, 60)", "Vector2(nan, 60)"}});
+// --- Numbers that are not finite floats ------------------------------------------------------
+
+// Where a number sits in kBase (or in its framing form), written "@", and how the message names it.
+struct NumberSite {
+    const char* name;
+    Edits edits; // "@" marks the number
+    std::string what;
+};
+
+// A value that is no finite float, as written and as the message writes it back.
+struct NonFinite {
+    const char* name;
+    std::string text;
+    std::string written;
+};
+
+// The base problem with its first property made a framing one, whose corners are then edited.
+const std::pair<std::string, std::string> kFraming{
+    "p = size { type = \"AREA\",", "p = framing { min = Vector2(0.2, 0.3), max = Vector2(0.8, 0.9),"};
+
+const NumberSite kSites[] = {
+    {"PosBoundsLow",
+     {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(@, 0, 0), Vector3(1, 1, 1))"}},
+     "The camera has \"posBounds\"[0].x"},
+    {"PosBoundsHigh", {{"Vector3(1, 1, 1))", "Vector3(1, 1, @))"}}, "The camera has \"posBounds\"[1].z"},
+    {"LookAtBoundsOfOnePoint",
+     {{"AABox(Vector3(0, 0, 0))", "AABox(Vector3(0, @, 0))"}},
+     "The camera has \"lookAtBounds\"[0].y"},
+    {"LookAtBoundsAsTable",
+     {{"AABox(Vector3(0, 0, 0))", "AABox(Point3{x = 0, y = 0, z = @})"}},
+     "The camera has \"lookAtBounds\"[0].z"},
+    {"RollBoundsMaximum", {{"Vector2(0, 0)", "Vector2(0, @)"}}, "The camera has \"rollBounds\".y"},
+    {"FovBoundsMinimum", {{"Vector2(30, 60)", "Vector2(@, 60)"}}, "The camera has \"yFOVBounds\".x"},
+    {"FramingMin",
+     {kFraming, {"min = Vector2(0.2, 0.3)", "min = Vector2(@, 0.3)"}},
+     "Property \"p\" has \"min\".x"},
+    {"FramingMaxAsTable",
+     {kFraming, {"max = Vector2(0.8, 0.9)", "max = Point2{x = 0.8, y = @}"}},
+     "Property \"p\" has \"max\".y"},
+};
+
+const NonFinite kNonFinite[] = {
+    {"Nan", "nan", "nan"},
+    {"Infinity", "inf", "inf"},
+    {"NegativeInfinity", "-inf", "-inf"},
+    {"BeyondFloat", "1e39", "1e+39"},
+    {"BelowFloat", "-3.5e38", "-3.5e+38"},
+};
+
+class CameraLoadNonFinite : public testing::TestWithParam<std::tuple<NumberSite, NonFinite>> {};
+
+// Each would load and then fill the search with infinite or NaN candidates, or make a measure read 0 from
+// every view without a word; the fault points at the number.
+TEST_P(CameraLoadNonFinite, RefusesTheNumberWhereItIsWritten) {
+    const auto& [site, value] = GetParam();
+    const std::string marked = edited(site.edits);
+    const size_t at = marked.find('@');
+    ASSERT_NE(at, std::string::npos);
+    const size_t lineStart = marked.rfind('\n', at) + 1;
+    const int line = 1 + int(std::count(marked.begin(), marked.begin() + long(at), '\n'));
+    std::string text = marked;
+    text.replace(at, 1, value.text);
+
+    auto camera = std::make_shared<Orvane::Camera>();
+    try {
+        camera->load(parsed(text));
+        ADD_FAILURE() << "loaded without error";
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.message, site.what + " = " + value.written + kFiniteFloat);
+        EXPECT_EQ(e.filename, "problem.any");
+        EXPECT_EQ(e.line, line);
+        EXPECT_EQ(e.character, int(at - lineStart) + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraLoad, CameraLoadNonFinite,
+                         testing::Combine(testing::ValuesIn(kSites), testing::ValuesIn(kNonFinite)),
+                         [](const testing::TestParamInfo<std::tuple<NumberSite, NonFinite>>& p) {
+                             return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
+                         });
+
+// The named constants write no number: the fault points at the constant and names its first component.
+INSTANTIATE_TEST_SUITE_P(
+    NamedConstants, CameraLoadFault,
+    testing::Values(FaultCase{"InfiniteCorner",
+                              {{"Vector3(1, 1, 1))", "Vector3::inf())"}},
+                              "The camera has \"posBounds\"[1].x = inf" + kFiniteFloat,
+                              2,
+                              48},
+                    FaultCase{"NanPoint",
+                              {{"AABox(Vector3(0, 0, 0))", "AABox(Point3::nan())"}},
+                              "The camera has \"lookAtBounds\"[0].x = nan" + kFiniteFloat,
+                              2,
+                              88}),
+    [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+// The order of the reads decides which fault is reported.
+INSTANTIATE_TEST_SUITE_P(
+    NonFiniteInOrder, CameraLoadFault,
+    testing::Values(
+        // A framing's "min" is read, and refused, before its "max" is looked for.
+        FaultCase{"FramingMinBeforeAbsentMax",
+                  {{"p = size { type = \"AREA\",", "p = framing { min = Vector2(0, nan),"}},
+                  "Property \"p\" has \"min\".y = nan" + kFiniteFloat,
+                  5},
+        // The bounds come before the targets and properties.
+        FaultCase{"BoundsBeforeTargets",
+                  {{"Vector2(30, 60)", "Vector2(30, inf)"}, {"name = \"a\"", "label = \"a\""}},
+                  "The camera has \"yFOVBounds\".y = inf" + kFiniteFloat,
+                  2},
+        // Corner by corner, component by component.
+        FaultCase{
+            "FirstCornerBeforeSecond",
+            {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(0, -inf, 0), Vector3(1, 1, nan))"}},
+            "The camera has \"posBounds\"[0].y = -inf" + kFiniteFloat,
+            2}),
+    [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+// The largest finite floats bound the search as written; AABox::empty() writes no number and loads.
+TEST(CameraLoad, LargestFiniteFloatsAndTheEmptyBoxLoad) {
+    const std::string text = edited({{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))",
+                                      "AABox(Vector3(-3.4e38, 0, -3.4e38), Vector3(3.4e38, 3.4e38, 3.4e38))"},
+                                     {"AABox(Vector3(0, 0, 0))", "AABox::empty()"},
+                                     {"Vector2(0, 0)", "Vector2(-3.4e38, 3.4e38)"}});
     auto camera = std::make_shared<Orvane::Camera>();
     ASSERT_NO_THROW(camera->load(parsed(text)));
     const Orvane::CameraParametersRange& range = camera->parametersRange;
-    EXPECT_EQ(range.positionBounds.low(), G3D::Vector3(-INFINITY, 0, -INFINITY));
-    EXPECT_EQ(range.positionBounds.high(), G3D::Vector3(INFINITY, INFINITY, INFINITY));
-    EXPECT_TRUE(range.lookAtBounds.low().isNaN());
-    EXPECT_TRUE(std::isnan(range.fovyBounds.x));
-    EXPECT_EQ(range.fovyBounds.y, 60);
+    EXPECT_EQ(range.positionBounds.low(), G3D::Vector3(-3.4e38f, 0, -3.4e38f));
+    EXPECT_EQ(range.positionBounds.high(), G3D::Vector3(3.4e38f, 3.4e38f, 3.4e38f));
+    EXPECT_TRUE(range.lookAtBounds.isEmpty());
+    EXPECT_EQ(range.rollBounds, G3D::Vector2(-3.4e38f, 3.4e38f));
+}
+
+// A bound refused for its number is not stored; those read before it are.
+TEST(CameraLoad, RefusedBoundIsNotStored) {
+    auto camera = std::make_shared<Orvane::Camera>();
+    camera->load(parsed(kBase));
+    const std::string text = edited({{"AABox(Vector3(0, 0, 0))", "AABox(Vector3(2, 2, 2))"},
+                                     {"Vector2(0, 0)", "Vector2(nan, 0)"},
+                                     {"Vector2(30, 60)", "Vector2(20, 70)"}});
+    EXPECT_THROW(camera->load(parsed(text)), ParseError);
+    EXPECT_EQ(camera->parametersRange.lookAtBounds.low(), G3D::Vector3(2, 2, 2));
+    EXPECT_EQ(camera->parametersRange.rollBounds, G3D::Vector2(0, 0));
+    EXPECT_EQ(camera->parametersRange.fovyBounds, G3D::Vector2(30, 60));
+}
+
+// The program refuses such a problem; the library loads it, and every view scores 0.
+TEST(CameraLoad, ProblemWithoutPropertiesLoadsWithNothingToWeigh) {
+    std::string text = kBase;
+    const size_t from = text.find("properties = {");
+    text.replace(from, text.rfind('}') - from, "properties = {}\n");
+    auto camera = std::make_shared<Orvane::Camera>();
+    EXPECT_TRUE(camera->load(parsed(text)));
+    EXPECT_EQ(camera->properties.size(), 0);
+    EXPECT_EQ(camera->targets.size(), 0);
+    EXPECT_EQ(camera->totalWeight, 0.0f);
+    EXPECT_EQ(camera->evaluateSatisfaction(-1.0f), 0.0f);
 }
 
 TEST(CameraLoad, FaultKeepsBoundsReadSoFarAndTheOldProblem) {
