@@ -146,6 +146,11 @@ std::string typeName(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
+void writeNote(const std::exception& e, std::ostream& err) {
+    if (const auto* note = dynamic_cast<const FailureNote*>(&e))
+        err << note->text() << std::endl;
+}
+
 } // namespace
 
 int runApplication(ExampleApplication& app, std::ostream& err) {
@@ -155,11 +160,13 @@ int runApplication(ExampleApplication& app, std::ostream& err) {
         // A run that Ogre ended (a missing scene or configuration file, a mesh that is not there) failed
         // like any other, and a script that started it must be able to tell.
         err << "An exception has occured: " << e.getFullDescription() << std::endl;
+        writeNote(e, err);
         return 1;
     } catch (const std::exception& e) {
         // Not Ogre's: a problem file that does not parse, a missing file, an input-device failure. The run
         // cannot go on, and a caller (a script, a test) must see that it failed.
         err << "The run failed: " << typeName(typeid(e)) << ": " << e.what() << std::endl;
+        writeNote(e, err);
         return 1;
     } catch (...) {
         err << "The run failed: an exception of unknown type" << std::endl;

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 // The run's parameters, copied by value from main to the application and on to the frame listener.
 struct _ExperimentParams {
@@ -40,9 +41,23 @@ extern bool startTestOnRun;
 // reported there, a line each (after skipped words, one line listing the options); the result is the same.
 _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes = nullptr);
 
+// What the program adds to a failure that it did not cause but can explain (a scene name that is neither
+// built in nor a file): an exception type derived from both the failure's own type and this one keeps the
+// failure's message as it was, and runApplication writes the note on the line after it.
+class FailureNote {
+public:
+    explicit FailureNote(std::string text) : note(std::move(text)) {}
+    virtual ~FailureNote() = default;
+    const std::string& text() const { return note; }
+
+private:
+    std::string note;
+};
+
 // Runs the application and reports what ends it early. An Ogre exception is written to `err` as
 // "An exception has occured: " + its full description, any other exception as "The run failed: " + its type
-// and message; either makes the result 1. A run that the user ends (Escape, Q, closing the window) gives 0.
+// and message, each on a line of its own, followed by a line with the exception's FailureNote when it has
+// one; either makes the result 1. A run that the user ends (Escape, Q, closing the window) gives 0.
 // Returns the program's exit status.
 int runApplication(ExampleApplication& app, std::ostream& err);
 

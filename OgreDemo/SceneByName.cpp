@@ -11,6 +11,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,6 +24,16 @@ void loadSceneFile(const std::string& fileName, Ogre::SceneManager* sceneManager
 }
 
 } // namespace
+
+const std::vector<std::string>& builtInScenes() {
+    static const std::vector<std::string> names = {"office", "city", "house", "1984"};
+    return names;
+}
+
+bool isBuiltInScene(const std::string& sceneName) {
+    const std::vector<std::string>& names = builtInScenes();
+    return std::find(names.begin(), names.end(), sceneName) != names.end();
+}
 
 void loadScene(Ogre::SceneManager* sceneManager, std::string sceneName, Ogre::RenderWindow* window,
                Ogre::Camera* camera, std::shared_ptr<Orvane::CollisionWorld> world) {

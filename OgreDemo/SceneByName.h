@@ -6,13 +6,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orvane {
 class CollisionWorld;
 }
 
+// The built-in scene names, in the order the program's messages list them: "office", "city", "house",
+// "1984".
+const std::vector<std::string>& builtInScenes();
+// Whether `sceneName` is one of builtInScenes(), compared exactly.
+bool isBuiltInScene(const std::string& sceneName);
+
 // Loads the scene called `sceneName` under a new node "scene": one of the built-in names "1984",
-// "city", "house", "office" (compared exactly) or else a scene file name. A scene loaded before is
+// "city", "house", "office" (compared exactly) or else a scene file name, read from the working folder
+// (or, when it is not there, through Ogre's resource locations). A scene loaded before is
 // taken down first (its collision records, resource groups, nodes and animation groups). Prints the
 // scene's bounds, groups its animations and fills the collision world from its entities. Lets every
 // failure of the scene loader pass to the caller.

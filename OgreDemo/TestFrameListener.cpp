@@ -98,22 +98,79 @@ float fovyDegrees(const Ogre::Camera* camera) {
     return camera->getFOVy().valueRadians() * Ogre::Math::fRad2Deg;
 }
 
-} // namespace
+// The scene loader's failure to find a scene file, as it reported it, with what the program knows of the
+// name: a typo of a built-in name ("House") would otherwise read as a file gone missing.
+class SceneNotFound : public Ogre::FileNotFoundException, public FailureNote {
+public:
+    SceneNotFound(const Ogre::FileNotFoundException& failure, std::string advice)
+        : Ogre::FileNotFoundException(failure), FailureNote(std::move(advice)) {}
+};
 
-std::string findProblemFile(const std::string& problem, const std::string& startFolder) {
+// The note for a "-scene" value that is neither a built-in name nor a file of the start folder, the working
+// folder or Ogre's resource locations; empty for any other value, whose failure lies elsewhere.
+std::string sceneNotFoundNote(const std::string& scene, const std::string& startFolder) {
     namespace fs = std::filesystem;
     std::error_code unknown;
-    if (fs::path(problem).is_absolute() || startFolder.empty())
-        return problem;
-    const fs::path fromStart = fs::path(startFolder) / problem;
-    if (fs::is_regular_file(fromStart, unknown))
-        return fromStart.string();
-    if (fs::exists(problem, unknown))
-        return problem;
-    const fs::path working = fs::current_path(unknown);
+    if (isBuiltInScene(scene))
+        return "";
+    const CommandLineFile file = findCommandLineFile(scene, startFolder);
+    // A name that stands as it is (absolute, or with no start folder known) was looked for only as it is.
+    const bool isFile = file.fromStart.empty() ? fs::exists(scene, unknown) : !file.path.empty();
+    if (isFile || Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(scene))
+        return "";
+    std::string names;
+    for (const std::string& name : builtInScenes())
+        names += (names.empty() ? "" : ", ") + name;
+    std::string where;
+    if (fs::path(scene).is_absolute()) {
+        where = "\"" + scene + "\" does not exist";
+    } else {
+        where = "looked for ";
+        if (!file.fromStart.empty())
+            where += "\"" + file.fromStart + "\" (from the folder the program was started in) and ";
+        where += "\"" + file.fromWorking + "\" (from the Resources folder)";
+    }
+    return "\"-scene " + scene + "\" names no built-in scene (" + names +
+           "; compared exactly) and no scene file: " + where;
+}
+
+} // namespace
+
+CommandLineFile findCommandLineFile(const std::string& name, const std::string& startFolder) {
+    namespace fs = std::filesystem;
+    std::error_code unknown;
+    CommandLineFile file;
+    if (fs::path(name).is_absolute()) {
+        file.path = name;
+        return file;
+    }
+    file.fromWorking = (fs::current_path(unknown) / name).string();
+    if (startFolder.empty()) {
+        file.path = name;
+        return file;
+    }
+    file.fromStart = (fs::path(startFolder) / name).string();
+    if (fs::is_regular_file(file.fromStart, unknown))
+        file.path = file.fromStart;
+    else if (fs::exists(name, unknown))
+        file.path = name;
+    return file;
+}
+
+std::string findProblemFile(const std::string& problem, const std::string& startFolder) {
+    const CommandLineFile file = findCommandLineFile(problem, startFolder);
+    if (!file.path.empty())
+        return file.path;
     throw std::runtime_error("The problem file \"" + problem + "\" does not exist: looked for \"" +
-                             fromStart.string() + "\" (from the folder the program was started in) and \"" +
-                             (working / problem).string() + "\" (from the working folder)");
+                             file.fromStart + "\" (from the folder the program was started in) and \"" +
+                             file.fromWorking + "\" (from the working folder)");
+}
+
+std::string findSceneFile(const std::string& scene, const std::string& startFolder) {
+    if (isBuiltInScene(scene))
+        return scene;
+    const CommandLineFile file = findCommandLineFile(scene, startFolder);
+    return file.path.empty() ? scene : file.path;
 }
 
 float normalisedSatisfaction(float satisfaction, float totalWeight) {
@@ -150,8 +207,17 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     libCamera->solver = psoSolver;
     libCamera->collisionWorld = world;
 
-    loadScene(sceneMgr, params.scene, window, ogreCamera, world);
+    // The missing-target message names the scene as the user gave it; only the loader needs the file.
+    try {
+        loadScene(sceneMgr, findSceneFile(params.scene, startFolder), window, ogreCamera, world);
+    } catch (const Ogre::FileNotFoundException& failure) {
+        std::string note = sceneNotFoundNote(params.scene, startFolder);
+        if (note.empty())
+            throw;
+        throw SceneNotFound(failure, std::move(note));
+    }
     libCamera->load(problemAny);
+    checkProblemHasProperties();
     checkTargetsInScene();
 
     G3D::debugPrint(useBulletAABBs ? "using Bullet AABBs\n" : "using Ogre AABBs\n");
@@ -161,6 +227,15 @@ TestFrameListener::~TestFrameListener() {
     world.reset();
     libCamera.reset();
     psoSolver.reset();
+}
+
+void TestFrameListener::checkProblemHasProperties() const {
+    // The library scores such a problem 0 everywhere, and with no targets to narrow the look-at bounds to,
+    // F would find no view and blame the camera bounds.
+    if (libCamera->properties.size() == 0)
+        throw std::runtime_error("The problem file \"" + params.problem +
+                                 "\" holds no properties (its \"properties\" table is empty), so there is "
+                                 "nothing to search for");
 }
 
 void TestFrameListener::checkTargetsInScene() const {

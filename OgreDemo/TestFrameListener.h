@@ -30,11 +30,26 @@ struct SolveResult {
     int numPruned = 0;      // evaluations cut off early
 };
 
-// The file to read for the "-problem" value `problem`, from the working folder (the bundle's Resources):
-// an absolute path as it stands; a relative one from `startFolder` (where the user started the program)
-// when it names a file there, else as it stands, from the working folder. A relative path found in
-// neither throws std::runtime_error naming both places.
+// Where a file named on the command line ("-problem", "-scene") is read from, the working folder being the
+// bundle's Resources: an absolute path as it stands; a relative one from `startFolder` (where the user
+// started the program) when it names a regular file there, else as it stands, from the working folder,
+// when something of that name is there. With no start folder (the system could not tell it) the name
+// stands as it is.
+struct CommandLineFile {
+    std::string path;        // the name to read from the working folder; empty when neither place has it
+    std::string fromStart;   // startFolder / name, where a relative name is looked for first
+    std::string fromWorking; // working folder / name, where it is looked for second
+};
+CommandLineFile findCommandLineFile(const std::string& name, const std::string& startFolder);
+
+// The file to read for the "-problem" value `problem` (findCommandLineFile). A relative path found in
+// neither place throws std::runtime_error naming both.
 std::string findProblemFile(const std::string& problem, const std::string& startFolder);
+
+// What loadScene is given for the "-scene" value `scene`: a built-in name (isBuiltInScene) as it is, else
+// the file findCommandLineFile finds, else the name as it is, which the scene loader then looks for
+// through Ogre's resource locations.
+std::string findSceneFile(const std::string& scene, const std::string& startFolder);
 
 // A satisfaction as a fraction of the total weight; 0 for a problem without weight (or a NaN weight), which
 // has nothing to satisfy, so that no NaN is ever shown.
@@ -51,12 +66,16 @@ float normalisedSatisfaction(float satisfaction, float totalWeight);
 // P or Y is held handles no other key and ends with a 0.3 s pause.
 class TestFrameListener : public ExampleFrameListener {
 public:
-    // The problem file is found by findProblemFile from the folder current at construction; one that is
-    // missing throws std::runtime_error, one that does not parse G3D::ParseError (naming the file and line);
-    // a scene that does not load throws Ogre's exception. A particle count below 1 or a time budget that is
-    // not a finite number above 0 throws std::invalid_argument, a problem whose targets are not all entities
-    // of the scene std::runtime_error naming the problem file, the scene and the missing targets (the first
-    // ten, then how many more): each would otherwise end the run only at the first E or F.
+    // The problem file is found by findProblemFile, the scene file by findSceneFile, from the folder current
+    // at construction; a problem file that is missing throws std::runtime_error, one that does not parse
+    // G3D::ParseError (naming the file and line); a scene that does not load throws Ogre's exception, and a
+    // scene that is neither built in nor a file anywhere Ogre's FileNotFoundException as the loader raised
+    // it, with a FailureNote that names the built-in scenes and where the file was looked for. A particle
+    // count below 1 or a time budget that is not a finite number above 0 throws std::invalid_argument; a
+    // problem without properties std::runtime_error naming the problem file, and one whose targets are not
+    // all entities of the scene std::runtime_error naming the problem file, the scene and the missing
+    // targets (the first ten, then how many more): each would otherwise end the run only at the first E or
+    // F, with nothing to show for it.
     TestFrameListener(Ogre::SceneManager* sceneMgr, Ogre::RenderWindow* window, Ogre::Camera* camera,
                       _ExperimentParams params);
     ~TestFrameListener() override;
@@ -89,6 +108,8 @@ public:
                              float maxTime, float c1, float c2, float w_init, float w_end);
 
 protected:
+    // Throws std::runtime_error when the loaded problem has no properties: nothing to search for.
+    void checkProblemHasProperties() const;
     // Throws std::runtime_error unless every target of the loaded problem is an entity of the scene.
     void checkTargetsInScene() const;
     // Near and far planes, viewport, targets: the library camera's view settings from the Ogre scene.

@@ -145,6 +145,12 @@ void PrintTo(const HandlerCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A failure of type E with the program's note.
+template <class E> class Noted : public E, public FailureNote {
+public:
+    Noted(E failure, std::string advice) : E(std::move(failure)), FailureNote(std::move(advice)) {}
+};
+
 class RunApplicationTest : public ::testing::TestWithParam<HandlerCase> {};
 
 TEST_P(RunApplicationTest, ReportsWhatEndedTheRun) {
@@ -170,6 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherExceptionIsAFailure",
             [] { throw std::runtime_error("computer.office.pb.any: unexpected token at line 3"); },
             "The run failed: std::runtime_error: computer.office.pb.any: unexpected token at line 3\n", 1},
+        // The failure's own line stays as it is; the note follows it.
+        HandlerCase{
+            "NoteFollowsOgresMessage",
+            [] {
+                throw Noted<Ogre::FileNotFoundException>(
+                    Ogre::FileNotFoundException(Ogre::Exception::ERR_FILE_NOT_FOUND,
+                                                "Could not open XML file: House", "load", "Xml.cpp", 64),
+                    "\"-scene House\" names no built-in scene");
+            },
+            "An exception has occured: FileNotFoundException: Could not open XML file: House in load at "
+            "Xml.cpp (line 64)\n\"-scene House\" names no built-in scene\n",
+            1},
+        HandlerCase{
+            "NoteFollowsTheMessage",
+            [] { throw Noted<std::runtime_error>(std::runtime_error("no file"), "looked in two places"); },
+            "The run failed: (anonymous namespace)::Noted<std::runtime_error>: no file\nlooked in two "
+            "places\n",
+            1},
         HandlerCase{"UnknownTypeIsAFailure", [] { throw 42; },
                     "The run failed: an exception of unknown type\n", 1}),
     [](const ::testing::TestParamInfo<HandlerCase>& tc) { return tc.param.name; });

@@ -199,6 +199,14 @@ void PrintTo(const ProblemPathCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// `text` with "$S" replaced by `start` and "$W" by `working`.
+std::string withFolders(std::string text, const std::string& start, const std::string& working) {
+    for (const auto& [mark, folder] : {std::pair{"$S", start}, std::pair{"$W", working}})
+        for (std::string::size_type at; (at = text.find(mark)) != std::string::npos;)
+            text.replace(at, 2, folder);
+    return text;
+}
+
 class ProblemPathTest : public ::testing::TestWithParam<ProblemPathCase> {};
 
 TEST_P(ProblemPathTest, FindsARelativePathFromTheStartFolderFirst) {
@@ -207,11 +215,8 @@ TEST_P(ProblemPathTest, FindsARelativePathFromTheStartFolderFirst) {
         start.WriteFile(f, "{}");
     for (const std::string& f : GetParam().inWorking)
         working.WriteFile(f, "{}");
-    const auto expand = [&](std::string text) {
-        for (const auto& [mark, folder] : {std::pair{"$S", start.Path()}, std::pair{"$W", working.Path()}})
-            for (std::string::size_type at; (at = text.find(mark)) != std::string::npos;)
-                text.replace(at, 2, folder);
-        return text;
+    const auto expand = [&](const std::string& text) {
+        return withFolders(text, start.Path(), working.Path());
     };
     const fs::path previous = fs::current_path();
     fs::current_path(working.Path());
@@ -245,6 +250,50 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemPathCase{"AbsoluteAsItStands", "$S/gone.pb.any", {}, {}, "$S/gone.pb.any"},
         ProblemPathCase{"Nowhere", "nosuch.pb.any", {"other.pb.any"}, {"other.pb.any"}, ""}),
     [](const ::testing::TestParamInfo<ProblemPathCase>& tc) { return tc.param.name; });
+
+// "-scene" takes the problem's lookup, except for the built-in names (each case's `problem` is the "-scene"
+// value).
+class SceneFileTest : public ::testing::TestWithParam<ProblemPathCase> {};
+
+TEST_P(SceneFileTest, BuiltInNamesStayAndFilesAreFoundAsProblemsAre) {
+    orvane_test::ScratchDirectory start, working;
+    for (const std::string& f : GetParam().inStart)
+        start.WriteFile(f, "<scene/>");
+    for (const std::string& f : GetParam().inWorking)
+        working.WriteFile(f, "<scene/>");
+    const fs::path previous = fs::current_path();
+    fs::current_path(working.Path());
+    EXPECT_EQ(findSceneFile(withFolders(GetParam().problem, start.Path(), working.Path()), start.Path()),
+              withFolders(GetParam().found, start.Path(), working.Path()));
+    fs::current_path(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SceneFileTest,
+    ::testing::Values(
+        // A file of the start folder does not hide a built-in scene of the same name.
+        ProblemPathCase{"BuiltInNameStaysBuiltIn", "office", {"office"}, {"office"}, "office"},
+        ProblemPathCase{"NineteenEightyFourStaysBuiltIn", "1984", {"1984"}, {}, "1984"},
+        ProblemPathCase{"LetterCaseMakesAFileName", "City", {"City"}, {}, "$S/City"},
+        ProblemPathCase{"StartFolder", "myhouse.scene", {"myhouse.scene"}, {}, "$S/myhouse.scene"},
+        ProblemPathCase{"StartFolderBelow", "mine/a.scene", {"mine/a.scene"}, {}, "$S/mine/a.scene"},
+        ProblemPathCase{"StartFolderWins", "a.scene", {"a.scene"}, {"a.scene"}, "$S/a.scene"},
+        // The shipped scene files, by bare name.
+        ProblemPathCase{"WorkingFolder", "office.scene", {}, {"office.scene"}, "office.scene"},
+        ProblemPathCase{
+            "FolderOfTheNameInTheStartFolderIsNoFile", "a.scene", {"a.scene/x"}, {"a.scene"}, "a.scene"},
+        ProblemPathCase{"AbsoluteAsItStands", "$S/gone.scene", {}, {}, "$S/gone.scene"},
+        // Found in neither: the loader looks for the name through Ogre's resource locations.
+        ProblemPathCase{"NowhereStandsAsItIs", "House", {"house"}, {"house.scene"}, "House"}),
+    [](const ::testing::TestParamInfo<ProblemPathCase>& tc) { return tc.param.name; });
+
+// Without a start folder (the system could not tell it) a name is read as it stands, from the working folder.
+TEST(CommandLineFile, NoStartFolderReadsTheNameAsItStands) {
+    const CommandLineFile file = findCommandLineFile("mine.pb.any", "");
+    EXPECT_EQ(file.path, "mine.pb.any");
+    EXPECT_EQ(file.fromStart, "");
+    EXPECT_EQ(file.fromWorking, (fs::current_path() / "mine.pb.any").string());
+}
 
 // A problem with one in-screen property per target name.
 std::string problemOf(const std::vector<std::string>& targets) {
@@ -315,6 +364,12 @@ INSTANTIATE_TEST_SUITE_P(
                            20,
                            "The problem file \"mixed.pb.any\" names 2 targets that the scene \"box.scene\" "
                            "does not have: \"chair\", \"lamp\""},
+        // It would score 0 everywhere, and F would blame the camera bounds.
+        StartRejectionCase{"NoProperties",
+                           {},
+                           20,
+                           "The problem file \"mixed.pb.any\" holds no properties (its \"properties\" table "
+                           "is empty), so there is nothing to search for"},
         StartRejectionCase{
             "NoParticle", {"box"}, 0, "\"-particles 0\": the search needs at least 1 particle"},
         StartRejectionCase{
@@ -347,6 +402,128 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"-maxTime inf\": the search needs a time budget of more than 0 milliseconds",
                            INFINITY}),
     [](const ::testing::TestParamInfo<StartRejectionCase>& tc) { return tc.param.name; });
+
+// ---- where the scene file is read from
+
+TEST_F(TestFrameListenerTest, ReadsASceneFileOfTheStartFolder) {
+    orvane_test::ScratchDirectory startFolder;
+    startFolder.WriteFile("mybox.scene", boxScene);
+    fs::current_path(startFolder.Path());
+    params.scene = "mybox.scene";
+    const std::string err = start();
+    EXPECT_TRUE(ogre->sceneMgr->hasEntity("box"));
+    EXPECT_NE(err.find("Objects in Collision World: 1\n"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(fs::path(resources.Path()) / "mybox.scene"));
+}
+
+TEST_F(TestFrameListenerTest, MissingTargetMessageNamesTheSceneAsGiven) {
+    orvane_test::ScratchDirectory startFolder;
+    startFolder.WriteFile("mybox.scene", boxScene);
+    resources.WriteFile("lamp.pb.any", problemOf({"box", "lamp"}));
+    fs::current_path(startFolder.Path());
+    params.scene = "mybox.scene";
+    params.problem = "lamp.pb.any";
+    try {
+        start();
+        FAIL() << "the listener started";
+    } catch (const std::runtime_error& e) {
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(e.what(),
+                     "The problem file \"lamp.pb.any\" names a target that the scene \"mybox.scene\" "
+                     "does not have: \"lamp\"");
+    }
+}
+
+struct SceneNotFoundCase {
+    std::string name;
+    std::string scene;                // "$S" stands for the start folder
+    std::vector<std::string> inStart; // scene files made there, each naming a mesh nobody has
+    bool inResourceLocation;          // the scene is a file of an Ogre resource location, naming such a mesh
+    std::string failure;              // the start of Ogre's description
+    std::string note;                 // "$S" and "$W" stand for the folders; empty: no note
+};
+
+void PrintTo(const SceneNotFoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SceneNotFoundTest : public TestFrameListenerTest,
+                          public ::testing::WithParamInterface<SceneNotFoundCase> {};
+
+TEST_P(SceneNotFoundTest, NamesTheBuiltInScenesAndWhereTheFileWasLookedFor) {
+    const SceneNotFoundCase& c = GetParam();
+    const std::string meshless =
+        "<scene><nodes><node name=\"n\"><entity name=\"n\" meshFile=\"nosuch.mesh\"/>"
+        "</node></nodes></scene>";
+    orvane_test::ScratchDirectory startFolder, location;
+    for (const std::string& f : c.inStart)
+        startFolder.WriteFile(f, meshless);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (c.inResourceLocation) {
+        location.WriteFile(c.scene, meshless);
+        groups.addResourceLocation(location.Path(), "FileSystem", "General");
+    }
+    fs::current_path(startFolder.Path());
+    const auto expand = [&](const std::string& text) {
+        return withFolders(text, startFolder.Path(), resources.Path());
+    };
+    params.scene = expand(c.scene);
+    try {
+        start();
+        ADD_FAILURE() << "the listener started";
+    } catch (const Ogre::FileNotFoundException& e) {
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(e.getDescription().rfind(expand(c.failure), 0), 0u) << e.getDescription();
+        const auto* note = dynamic_cast<const FailureNote*>(&e);
+        EXPECT_EQ(note ? note->text() : "", expand(c.note));
+    }
+    if (c.inResourceLocation)
+        groups.removeResourceLocation(location.Path(), "General");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SceneNotFoundTest,
+    ::testing::Values(
+        SceneNotFoundCase{"TypoOfABuiltInName",
+                          "House",
+                          {"house"},
+                          false,
+                          "Could not open XML file: House",
+                          "\"-scene House\" names no built-in scene (office, city, house, 1984; compared "
+                          "exactly) and no scene file: looked for \"$S/House\" (from the folder the program "
+                          "was started in) and \"$W/House\" (from the Resources folder)"},
+        SceneNotFoundCase{
+            "FileBelowAFolder",
+            "scenes/box.scene",
+            {},
+            false,
+            "Unable to read Diorama scene file: scenes/box.scene",
+            "\"-scene scenes/box.scene\" names no built-in scene (office, city, house, 1984; "
+            "compared exactly) and no scene file: looked for \"$S/scenes/box.scene\" (from the "
+            "folder the program was started in) and \"$W/scenes/box.scene\" (from the Resources "
+            "folder)"},
+        SceneNotFoundCase{
+            "AbsolutePath",
+            "$S/gone.scene",
+            {},
+            false,
+            "Unable to read Diorama scene file: $S/gone.scene",
+            "\"-scene $S/gone.scene\" names no built-in scene (office, city, house, 1984; compared "
+            "exactly) and no scene file: \"$S/gone.scene\" does not exist"},
+        // The scene was found; what is missing is the loader's to say.
+        SceneNotFoundCase{"MeshOfASceneFileMissing",
+                          "mine.scene",
+                          {"mine.scene"},
+                          false,
+                          "Cannot locate resource nosuch.mesh",
+                          ""},
+        SceneNotFoundCase{"MeshOfASceneOfTheResourceLocationsMissing",
+                          "located.scene",
+                          {},
+                          true,
+                          "Cannot locate resource nosuch.mesh",
+                          ""}),
+    [](const ::testing::TestParamInfo<SceneNotFoundCase>& tc) { return tc.param.name; });
 
 TEST_F(TestFrameListenerTest, CaptionsShowTheCameraPoseInDegrees) {
     start();

@@ -4,7 +4,7 @@
 # or which render system is unknown; a relative "-problem" path found nowhere says where it was looked for.
 # A relative "-problem" path is read from the folder the program was started in when it names a file there,
 # and E saves the view beside it. A time budget that is no number above 0 is refused; a "-problem" folder is
-# called one.
+# called one; a problem without properties, or with a number that is not finite, is refused.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 BUILD=$1
@@ -52,6 +52,16 @@ done
 expect_message "problem that is a folder" "mkdir folder.pb.any" \
     "The run failed: G3D::ParseError: Could not read file: folder.pb.any: it is a folder, not a regular file" \
     -problem folder.pb.any
+# A problem with nothing to search for, and a number that no view can be scored against, are refused before
+# the first F: the search would find no view, or every view would read 0 for the wish.
+expect_message "problem without properties" \
+    "sed '/^    properties = {/,\$d' computer.office.pb.any >empty.pb.any && printf '    properties = {}\\n}\\n' >>empty.pb.any" \
+    "The run failed: std::runtime_error: The problem file \"empty.pb.any\" holds no properties (its \"properties\" table is empty), so there is nothing to search for" \
+    -problem empty.pb.any
+expect_message "framing corner that is no number" \
+    "sed 's/min = Vector2(0.2, 0.35)/min = Vector2(nan, 0.35)/' computer.office.pb.any >nan.pb.any" \
+    "The run failed: G3D::ParseError: nan.pb.any:40(27): Property \"computerCentred\" has \"min\".x = nan; it must be a finite number within the range of a float (about 3.4e+38)" \
+    -problem nan.pb.any
 
 # A problem of the user's own, beside the folder the program is started in, read by its relative path; E
 # writes its image beside it.
