@@ -1,6 +1,8 @@
 // The problem-file reference, docs/problem-files.md, shows problems that must load, errors that must be the
 // ones the program prints, and fragments that must come from its problems. Each of its marked blocks is a
-// case here, so that the page cannot drift from the loader.
+// case here, so that the page cannot drift from the loader. Its problems and includes are shipped, so that
+// the page's commands run them by name: each must be, to the byte, the file of its name in assets/problems/
+// and in the bundle's Resources folder.
 #include "Camera.h"
 
 #include "G3D/Any.h"
@@ -27,6 +29,8 @@
 namespace {
 
 const char* const kPage = ORVANE_SOURCE_DIR "/docs/problem-files.md";
+const std::string kShipped = ORVANE_SOURCE_DIR "/assets/problems/";
+const std::string kBundled = ORVANE_BINARY_DIR "/OrvaneOgreDemo.app/Contents/Resources/";
 
 // A fenced block of the page: its info string (the words after the opening fence) and its lines.
 struct Fence {
@@ -35,7 +39,7 @@ struct Fence {
     int line = 0;
 };
 
-enum class Role { Problem, Error, Fragment, PageFault };
+enum class Role { Problem, Include, Error, Fragment, PageFault };
 
 struct PageCase {
     std::string name;
@@ -100,7 +104,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Every block fenced as ```any ...: problems, errors with the ```text block after them, fragments.
-// Includes are no cases of their own; they are written beside every problem.
+// Includes are written beside every problem; their own case checks that they are shipped.
 std::vector<PageCase> pageCases() {
     const std::vector<Fence> all = pageFences();
     std::vector<PageCase> cases;
@@ -125,7 +129,7 @@ std::vector<PageCase> pageCases() {
         if (role == "fragment" && f.info.size() == 2) {
             cases.push_back({"fragment_line_" + std::to_string(f.line), Role::Fragment, joined(f.lines), ""});
         } else if (role == "include" && f.info.size() == 3) {
-            continue;
+            cases.push_back({caseName(f.info[2]), Role::Include, f.info[2], ""});
         } else if (role == "problem" && f.info.size() == 3) {
             cases.push_back({caseName(f.info[2]), Role::Problem, f.info[2], ""});
         } else if (role == "error" && f.info.size() == 3) {
@@ -180,6 +184,27 @@ protected:
         return "The run failed: " + std::string(status == 0 ? type.get() : typeid(e).name()) + ": " + what;
     }
 
+    // The page's block of that name, as the test writes it.
+    static std::string blockText(const std::string& name) {
+        for (const Fence& f : pageFences()) {
+            if (f.info.size() == 3 && f.info[0] == "any" && f.info[2] == name) {
+                return joined(f.lines);
+            }
+        }
+        return "";
+    }
+
+    static void expectShipped(const std::string& name) {
+        const std::string block = blockText(name);
+        for (const std::string& folder : {kShipped, kBundled}) {
+            std::ifstream in(folder + name, std::ios::binary);
+            std::ostringstream file;
+            file << in.rdbuf();
+            EXPECT_TRUE(in.is_open()) << "the page's " << name << " is not shipped: no " << folder << name;
+            EXPECT_EQ(file.str(), block) << folder << name << " differs from the page's block";
+        }
+    }
+
     // The fragment's lines, without their indentation, in a row of one of the page's problems.
     static bool inSomeProblem(const std::string& fragment) {
         auto trimmed = [](const std::string& text) {
@@ -224,8 +249,12 @@ TEST_P(ProblemFilesPage, ExampleIsWhatTheLoaderDoes) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << printed(e, folder);
         }
+        expectShipped(c.subject);
         return;
     }
+    case Role::Include:
+        expectShipped(c.subject);
+        return;
     case Role::Error: {
         orvane_test::ScratchDirectory resources;
         const std::string folder = writeFiles(resources);
