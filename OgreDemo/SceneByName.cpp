@@ -30,6 +30,13 @@ const std::vector<std::string>& builtInScenes() {
     return names;
 }
 
+std::string builtInSceneList() {
+    std::string list;
+    for (const std::string& name : builtInScenes())
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
 bool isBuiltInScene(const std::string& sceneName) {
     const std::vector<std::string>& names = builtInScenes();
     return std::find(names.begin(), names.end(), sceneName) != names.end();

@@ -15,6 +15,8 @@ class CollisionWorld;
 // The built-in scene names, in the order the program's messages list them: "office", "city", "house",
 // "1984".
 const std::vector<std::string>& builtInScenes();
+// builtInScenes() as a message lists them: "office, city, house, 1984".
+std::string builtInSceneList();
 // Whether `sceneName` is one of builtInScenes(), compared exactly.
 bool isBuiltInScene(const std::string& sceneName);
 

@@ -118,9 +118,6 @@ std::string sceneNotFoundNote(const std::string& scene, const std::string& start
     const bool isFile = file.fromStart.empty() ? fs::exists(scene, unknown) : !file.path.empty();
     if (isFile || Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(scene))
         return "";
-    std::string names;
-    for (const std::string& name : builtInScenes())
-        names += (names.empty() ? "" : ", ") + name;
     std::string where;
     if (fs::path(scene).is_absolute()) {
         where = "\"" + scene + "\" does not exist";
@@ -130,7 +127,7 @@ std::string sceneNotFoundNote(const std::string& scene, const std::string& start
             where += "\"" + file.fromStart + "\" (from the folder the program was started in) and ";
         where += "\"" + file.fromWorking + "\" (from the Resources folder)";
     }
-    return "\"-scene " + scene + "\" names no built-in scene (" + names +
+    return "\"-scene " + scene + "\" names no built-in scene (" + builtInSceneList() +
            "; compared exactly) and no scene file: " + where;
 }
 
@@ -163,7 +160,7 @@ std::string findProblemFile(const std::string& problem, const std::string& start
         return file.path;
     throw std::runtime_error("The problem file \"" + problem + "\" does not exist: looked for \"" +
                              file.fromStart + "\" (from the folder the program was started in) and \"" +
-                             file.fromWorking + "\" (from the working folder)");
+                             file.fromWorking + "\" (from the Resources folder)");
 }
 
 std::string findSceneFile(const std::string& scene, const std::string& startFolder) {
@@ -197,6 +194,10 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     if (params.particles < 1)
         throw std::invalid_argument("\"-particles " + std::to_string(params.particles) +
                                     "\": the search needs at least 1 particle");
+    // Ogre would only assert that a resource name is empty.
+    if (params.scene.empty())
+        throw std::invalid_argument("\"-scene\" is empty: it takes a built-in scene (" + builtInSceneList() +
+                                    ") or a scene file");
     if (!(std::isfinite(params.maxTime) && params.maxTime > 0))
         throw std::invalid_argument("\"-maxTime " + formatted("%g", params.maxTime) +
                                     "\": the search needs a time budget of more than 0 milliseconds");

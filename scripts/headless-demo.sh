@@ -37,16 +37,16 @@ valued_options=" -scene -problem -testFile -maxSat -checkAccuracy -repetitions -
 resources=$build/OrvaneOgreDemo.app/Contents/Resources
 
 # The program starts in a run folder of its own, so a file named on the command line is made absolute here when
-# it names something in the caller's folder, or has a folder part and names nothing in the bundle's Resources
-# either (a mistyped path is then reported where the caller meant it). Anything else stays as it is: an absolute
-# path, a built-in scene's name, the bare name of a file in Resources that the caller's folder lacks. Sets
-# CALLER_VALUE.
+# it names something in the caller's folder, or nothing in the bundle's Resources folder and its media either (a
+# mistyped name is then reported where the caller meant it, not in the run folder). Anything else stays as it
+# is: an absolute path, a built-in scene's name, the name of a file in Resources that the caller's folder lacks.
+# Sets CALLER_VALUE.
 from_caller() {
     local option=$1 value=$2
     CALLER_VALUE=$value
     [[ $value == /* || -z $value ]] && return 0
     [ "$option" = -scene ] && [[ " ${builtin_scenes[*]} " == *" $value "* ]] && return 0
-    if [ -e "$value" ] || { [[ $value == */* ]] && [ ! -e "$resources/$value" ]; }; then
+    if [ -e "$value" ] || { [ ! -e "$resources/$value" ] && [ ! -e "$resources/media/$value" ]; }; then
         while [[ $value == ./* ]]; do value=${value#./}; done
         CALLER_VALUE=${PWD%/}/$value
     fi
@@ -101,6 +101,11 @@ one_view() {
     demo_solve
     # Let the moved camera's frame reach the window before it is saved.
     sleep 1
+    # A search that scored no view leaves the camera where it was and says why on the line after the result.
+    if grep -q "^No view was evaluated: " "$DEMO_DIR/stderr.txt"; then
+        grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | head -2
+        demo_fail "$(grep -m1 "^No view was evaluated: " "$DEMO_DIR/stderr.txt")"
+    fi
     demo_screenshot
     local shown=$DEMO_SHOT
     demo_toggle h
@@ -113,6 +118,8 @@ one_view() {
     [ "$(demo_differing "$shown" "$plain" --exclude "${overlay_region[@]}")" = 0 ] ||
         demo_fail "the view changed between the two pictures"
     demo_quit
+    # What the program reported of the command line (skipped words, values not taken), then the search.
+    grep -E '^(Ignored "|The options are |"-)' "$DEMO_DIR/stderr.txt" || true
     grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | head -2
     [ "$DEMO_STATUS" = 0 ] || demo_fail "the program ended with status $DEMO_STATUS"
     VIEW_SAT=$(grep -m1 "^Problem solved in " "$DEMO_DIR/stderr.txt" | sed 's/.* with sat //')

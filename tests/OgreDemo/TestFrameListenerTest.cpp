@@ -228,7 +228,7 @@ TEST_P(ProblemPathTest, FindsARelativePathFromTheStartFolderFirst) {
         EXPECT_EQ(e.what(),
                   expand("The problem file \"" + GetParam().problem + "\" does not exist: looked for \"$S/" +
                          GetParam().problem + "\" (from the folder the program was started in) and \"$W/" +
-                         GetParam().problem + "\" (from the working folder)"));
+                         GetParam().problem + "\" (from the Resources folder)"));
     }
     fs::current_path(previous);
 }
@@ -316,6 +316,7 @@ struct StartRejectionCase {
     int particles;
     std::string message;
     float maxTime = 40;
+    const char* scene = nullptr; // the fixture's scene when null
 };
 
 // "g0000", "g0001", ...: names that sort as they are numbered.
@@ -342,6 +343,8 @@ TEST_P(StartRejectionTest, EndsTheStartWithAMessage) {
     params.problem = "mixed.pb.any";
     params.particles = GetParam().particles;
     params.maxTime = GetParam().maxTime;
+    if (GetParam().scene)
+        params.scene = GetParam().scene;
     try {
         start();
         FAIL() << "the listener started";
@@ -400,7 +403,15 @@ INSTANTIATE_TEST_SUITE_P(
                            {"box"},
                            20,
                            "\"-maxTime inf\": the search needs a time budget of more than 0 milliseconds",
-                           INFINITY}),
+                           INFINITY},
+        // Ogre only asserts on an empty resource name.
+        StartRejectionCase{"EmptyScene",
+                           {"box"},
+                           20,
+                           "\"-scene\" is empty: it takes a built-in scene (office, city, house, 1984) or a "
+                           "scene file",
+                           40,
+                           ""}),
     [](const ::testing::TestParamInfo<StartRejectionCase>& tc) { return tc.param.name; });
 
 // ---- where the scene file is read from

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A failed run of the main job ends with the program's reason, then the kept run folder's path, after Ogre's log:
 # a scene read from the caller's folder by a relative path with a problem whose targets it lacks (the scene report
-# comes before the reason), and a mistyped relative problem path, reported as the caller's path.
+# comes before the reason), a mistyped relative problem path or bare name, reported as the caller's path, and a
+# search that scored no view (camera bounds whose corners are swapped), which leaves no best view to show.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -12,6 +13,12 @@ trap 'rm -rf "$caller"' EXIT
 mkdir -p "$caller/mine"
 cp "$resources/house.scene" "$caller/mine/rooms.scene"
 cp "$resources/computer.office.pb.any" "$caller/mine/table.office.pb.any"
+sed 's/AABox(Vector3(-480, -130, -200), Vector3(480, 130, 560))/AABox(Vector3(480, 130, 560), Vector3(-480, -130, -200))/' \
+    "$resources/computer.office.pb.any" >"$caller/swapped.office.pb.any"
+grep -q "Vector3(480, 130, 560), Vector3(-480" "$caller/swapped.office.pb.any" || {
+    echo "e2e: the office problem's posBounds are not as this test expects" >&2
+    exit 1
+}
 out=$caller/out.txt
 failures=0
 
@@ -43,5 +50,9 @@ expect_last_lines "The run failed: std::runtime_error: The problem file \"$calle
 \"computer\", \"desk\", \"keyboard\", \"tower\"" -scene mine/rooms.scene -problem mine/table.office.pb.any
 expect_last_lines "The run failed: G3D::ParseError: File does not exist: $caller/mine/tabel.office.pb.any" \
     -problem mine/tabel.office.pb.any
+expect_last_lines "The run failed: G3D::ParseError: File does not exist: $caller/tabel.office.pb.any" \
+    -problem tabel.office.pb.any
+expect_last_lines "driver: FAILED: No view was evaluated: every view the search tried lay outside the problem's \
+camera bounds. The camera stays where it was." -problem swapped.office.pb.any
 [ "$failures" = 0 ] || exit 1
 echo "e2e: the main job's failed run test passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job with the user's own files, started from a folder of theirs: a relative -problem is read from that
 # folder (the problem's name is shipped nowhere else), and an absolute -scene path whose file name has spaces and
-# other odd characters gives both pictures in demo-views/, named after the file without its folders, and status 0.
+# other odd characters gives both pictures in demo-views/, named after the file without its folders, and status 0;
+# a word the program skips is reported as the program reports it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -21,13 +22,14 @@ cp "$resources/house.scene" "$scene"
 out=$caller/out.txt
 
 status=0
-(cd "$caller" && bash "$root/scripts/headless-demo.sh" "$build" -scene "$scene" -problem mine/couch.house.pb.any) \
+(cd "$caller" && bash "$root/scripts/headless-demo.sh" "$build" -scene "$scene" -problem mine/couch.house.pb.any -bogus) \
     >"$out" 2>&1 || status=$?
 [ "$status" = 0 ] || fail "status $status"
 parameters="20 particles, 1.00 sat threshold, 0.0 random particles, 40.0 msecs max time, 1.00 c1, 1.00 c2, 1.00 w_init, 0.00 w_end"
 grep -Fxq "Solving problem $caller/mine/couch.house.pb.any with $parameters" "$out" ||
     fail "the banner does not name the problem file of the caller's folder"
 grep -Eq "^Problem solved in [0-9.]+ msecs with sat " "$out" || fail "no result line"
+grep -Fxq 'Ignored "-bogus": the program has no such option' "$out" || fail "the skipped word is not reported"
 
 # Every byte of the file name outside letters, digits, ".", "_" and "-" becomes "_" ("é" is two).
 picture=$build/demo-views/my_house_____.scene

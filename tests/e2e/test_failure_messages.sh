@@ -41,7 +41,7 @@ expect_message "unknown render system" "sed -i 's/^Render System=.*/Render Syste
 expect_message "missing plugins.cfg" "rm plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plugins.cfg\" does not exist in TestApp::configure"
 expect_message "empty plugins.cfg" ": >plugins.cfg" "$NO_RENDER_SYSTEM \"$R/plugins.cfg\" loads no render system in TestApp::configure"
 expect_message "missing problem" "" \
-    "The run failed: std::runtime_error: The problem file \"p/nosuch.pb.any\" does not exist: looked for \"\$C/p/nosuch.pb.any\" (from the folder the program was started in) and \"$R/p/nosuch.pb.any\" (from the working folder)" \
+    "The run failed: std::runtime_error: The problem file \"p/nosuch.pb.any\" does not exist: looked for \"\$C/p/nosuch.pb.any\" (from the folder the program was started in) and \"$R/p/nosuch.pb.any\" (from the Resources folder)" \
     -problem p/nosuch.pb.any
 # A budget that cannot pay for one evaluation is refused before the search is ever asked for.
 for budget in 0 -5 nan; do
