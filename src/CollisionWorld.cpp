@@ -33,7 +33,10 @@ CollisionWorld::~CollisionWorld() {
 }
 
 void CollisionWorld::addObject(std::string name, std::shared_ptr<CollisionWorldObject> object) {
-    objects.emplace(std::move(name), object);
+    const auto [entry, isNew] = objects.emplace(std::move(name), object);
+    if (!isNew && entry->second != object) {
+        shadowed.push_back(object);
+    }
     btCollisionObject* collisionObject = object->collisionObject;
     // Adding an object twice would leave a second broadphase proxy behind that outlives the
     // object's removal from the world.

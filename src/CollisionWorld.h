@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class btCollisionObject;
 class btCollisionWorld;
@@ -48,6 +49,10 @@ class CollisionWorld {
 public:
     // Registered records by name, in ascending name order.
     std::map<std::string, std::shared_ptr<CollisionWorldObject>> objects;
+    // Records registered under a name an earlier record holds. Their objects block rays all the same, so
+    // the world keeps them until its Bullet world has ended: a record whose release frees its object
+    // must not go while the object is still in the Bullet world.
+    std::vector<std::shared_ptr<CollisionWorldObject>> shadowed;
     // Owned Bullet world and its machinery, deleted in the order world, broadphase, dispatcher,
     // configuration, before the records (whose release may free the objects).
     btCollisionWorld* world = nullptr;
@@ -60,9 +65,9 @@ public:
     CollisionWorld(const CollisionWorld&) = delete;
     CollisionWorld& operator=(const CollisionWorld&) = delete;
 
-    // Registers `object` under `name` (an existing name keeps its first record) and adds its
-    // collision object to the Bullet world, which then blocks rays whether or not the name was
-    // new. An object that already belongs to a broadphase is not added a second time.
+    // Registers `object` under `name` (an existing name keeps its first record; a later one is kept in
+    // `shadowed`) and adds its collision object to the Bullet world, which then blocks rays whether or
+    // not the name was new. An object that already belongs to a broadphase is not added a second time.
     void addObject(std::string name, std::shared_ptr<CollisionWorldObject> object);
 
     // The record registered under `name`, or an empty pointer when there is none.

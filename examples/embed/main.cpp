@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         for (auto& [target, weight] : camera->targets)
             target->userData = world->getObject(target->name)->collisionObject->getUserPointer();
 
-        // Without a viewport the frustum is NaN: nothing is ever in the picture and every search scores 0.
+        // Without a viewport the frustum has NaN planes: nothing is ever in the picture, every search is 0.
         camera->viewport = G3D::Rect2D::xywh(0, 0, 640, 480);
         // Clip planes in the scene's units (metres here), as z values in front of the camera: negative.
         camera->setNearPlaneZ(-0.1f);

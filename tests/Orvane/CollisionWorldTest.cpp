@@ -146,4 +146,32 @@ TEST(CollisionWorld, RecordsReleaseTheirObjectsOnceOutOfTheBulletWorld) {
     EXPECT_EQ(released, (std::vector<const char*>{"removed", "kept"}));
 }
 
+// A record under a name already taken is not the name's, yet its object blocks rays: had the world let it go
+// at once, its release would free an object still in the Bullet world, and the next ray would read freed
+// memory.
+TEST(CollisionWorld, ARecordUnderATakenNameLivesUntilTheBulletWorldEnds) {
+    btBoxShape shape(btVector3(1, 1, 1));
+    btCollisionObject first, second;
+    std::vector<const char*> released;
+    auto world = std::make_unique<Orvane::CollisionWorld>();
+    for (auto entry : {std::make_pair("first", &first), std::make_pair("second", &second)}) {
+        entry.second->setCollisionShape(&shape);
+        entry.second->getWorldTransform().setOrigin(btVector3(0, 0, entry.second == &first ? 0 : 5));
+        auto record = std::make_shared<Orvane::CollisionWorldObject>();
+        record->collisionObject = entry.second;
+        record->release = [&released, entry] {
+            EXPECT_EQ(entry.second->getBroadphaseHandle(), nullptr) << entry.first;
+            released.push_back(entry.first);
+        };
+        world->addObject("statue", record);
+    }
+
+    EXPECT_TRUE(released.empty());
+    EXPECT_EQ(world->getObjectsNumber(), 1);
+    EXPECT_EQ(world->getObject("statue")->collisionObject, &first);
+    EXPECT_TRUE(world->isOccluded(Vector3(0, 10, 5), Vector3(0, -10, 5), nullptr)); // the second one
+    world.reset();
+    EXPECT_EQ(released.size(), 2u);
+}
+
 } // namespace
