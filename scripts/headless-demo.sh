@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's main job without a user: start it in a window with a scene and its problem, press F to search
 # the best view, save the window as it shows the view and again with the camera overlay hidden (H), print the
-# search lines and the images' paths, end with Escape.
+# lines of the last search (the one whose view the pictures show) and the images' paths, end with Escape.
 #
 # Usage: headless-demo.sh BUILD_DIR [program options...]
 #        headless-demo.sh BUILD_DIR --all [program options...]
@@ -85,6 +85,12 @@ picture_name() {
     echo "$name"
 }
 
+# The lines of the run's last search: every frame that sees F held searches again, and the camera, so the
+# picture, shows the last one's view.
+last_search() {
+    grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | tail -2
+}
+
 # The camera panel's rectangle in the window (fractions, origin top left), which H hides.
 overlay_region=(0 0 0.6 0.28)
 
@@ -103,8 +109,8 @@ one_view() {
     sleep 1
     # A search that scored no view leaves the camera where it was and says why on the line after the result.
     if grep -q "^No view was evaluated: " "$DEMO_DIR/stderr.txt"; then
-        grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | head -2
-        demo_fail "$(grep -m1 "^No view was evaluated: " "$DEMO_DIR/stderr.txt")"
+        last_search
+        demo_fail "$(grep "^No view was evaluated: " "$DEMO_DIR/stderr.txt" | tail -1)"
     fi
     demo_screenshot
     local shown=$DEMO_SHOT
@@ -120,9 +126,9 @@ one_view() {
     demo_quit
     # What the program reported of the command line (skipped words, values not taken), then the search.
     grep -E '^(Ignored "|The options are |"-)' "$DEMO_DIR/stderr.txt" || true
-    grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | head -2
+    last_search
     [ "$DEMO_STATUS" = 0 ] || demo_fail "the program ended with status $DEMO_STATUS"
-    VIEW_SAT=$(grep -m1 "^Problem solved in " "$DEMO_DIR/stderr.txt" | sed 's/.* with sat //')
+    VIEW_SAT=$(grep "^Problem solved in " "$DEMO_DIR/stderr.txt" | tail -1 | sed 's/.* with sat //')
     VIEW_SHOWN=$views/$scene.png
     VIEW_PLAIN=$views/$scene.plain.png
     cp "$shown" "$VIEW_SHOWN"

@@ -94,6 +94,9 @@ demo_start() {
     DEMO_BUNDLE=$DEMO_DIR/OrvaneOgreDemo.app
     DEMO_CWD=$DEMO_DIR/run
     cp -r "$DEMO_BUILD/OrvaneOgreDemo.app" "$DEMO_BUNDLE"
+    # The bundle ships no picture in Resources: any there were written by earlier runs of the program (E's
+    # images, Print Screen's numbered ones) and would pass for this run's.
+    find "$DEMO_BUNDLE/Contents/Resources" -maxdepth 1 -name '*.png' -delete
     mkdir -p "$DEMO_CWD"
     trap _demo_cleanup EXIT
     if [ -n "${DEMO_PREPARE:-}" ]; then

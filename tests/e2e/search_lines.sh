@@ -2,7 +2,8 @@
 #
 #   demo_press_until KEY COMMAND...              holds KEY until COMMAND succeeds (a frame may miss a short
 #                                                hold, e.g. while the first frames are slow)
-#   demo_solve                                   holds F until a new result line appears
+#   demo_solve                                   holds F until a new result line appears (each hold lasts
+#                                                DEMO_SOLVE_HOLD seconds, default DEMO_HOLD)
 #   expect_solved PROBLEM PARAMETERS [TIMEOUT]   waits for a search's result line; checks the banner before it
 #                                                ("Solving problem PROBLEM with PARAMETERS") and that the
 #                                                satisfaction lies in [0, 1], or is that of a search that
@@ -36,7 +37,7 @@ _demo_results_beyond() {
 }
 
 demo_solve() {
-    demo_press_until f _demo_results_beyond "$SOLVED_COUNT"
+    DEMO_HOLD=${DEMO_SOLVE_HOLD:-$DEMO_HOLD} demo_press_until f _demo_results_beyond "$SOLVED_COUNT"
 }
 
 expect_solved() {
