@@ -114,8 +114,9 @@ std::string sceneNotFoundNote(const std::string& scene, const std::string& start
     if (isBuiltInScene(scene))
         return "";
     const CommandLineFile file = findCommandLineFile(scene, startFolder);
-    // A name that stands as it is (absolute, or with no start folder known) was looked for only as it is.
-    const bool isFile = file.fromStart.empty() ? fs::exists(scene, unknown) : !file.path.empty();
+    // A name that stands as it is (absolute, or with no start folder known) is the path whether or not it
+    // exists.
+    const bool isFile = !file.path.empty() && fs::exists(file.path, unknown);
     if (isFile || Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(scene))
         return "";
     std::string where;

@@ -128,7 +128,7 @@ one_view() {
     grep -E '^(Ignored "|The options are |"-)' "$DEMO_DIR/stderr.txt" || true
     last_search
     [ "$DEMO_STATUS" = 0 ] || demo_fail "the program ended with status $DEMO_STATUS"
-    VIEW_SAT=$(grep "^Problem solved in " "$DEMO_DIR/stderr.txt" | tail -1 | sed 's/.* with sat //')
+    VIEW_SAT=$(last_search | sed -n 's/^Problem solved in .* with sat //p')
     VIEW_SHOWN=$views/$scene.png
     VIEW_PLAIN=$views/$scene.plain.png
     cp "$shown" "$VIEW_SHOWN"
