@@ -1,14 +1,18 @@
 #include "Camera.h"
 
 #include "MersenneTwister.h"
+#include "Target.h"
+
+#include <cmath>
 
 namespace Orvane {
 
 namespace {
 
-// low ≤ v ≤ high; false when any of them is NaN.
+// low ≤ v ≤ high for a finite v; false when any of them is NaN. An unbounded side admits every
+// position on it, but a camera at infinity sees nothing.
 inline bool within(float v, float low, float high) {
-    return low <= v && v <= high;
+    return low <= v && v <= high && std::isfinite(v);
 }
 
 } // namespace
@@ -35,7 +39,17 @@ bool Camera::inSearchSpace(float* p) {
 }
 
 void Camera::randomCandidate(float* out, MTRand* rng) {
-    parametersRange.randomCandidate(out, rng);
+    getSampledRange().randomCandidate(out, rng);
+}
+
+CameraParametersRange Camera::getSampledRange() {
+    G3D::AABox around;
+    for (const auto& entry : targets) {
+        const G3D::Sphere& sphere = entry.first->boundingSphere;
+        const G3D::Vector3 r(sphere.radius, sphere.radius, sphere.radius);
+        around = around.merge(G3D::AABox(sphere.center - r, sphere.center + r));
+    }
+    return parametersRange.sampled(around);
 }
 
 G3D::Array<std::shared_ptr<Property>> Camera::getProperties() {

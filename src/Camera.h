@@ -56,8 +56,10 @@ public:
     // Applies the parameter vector to the view, then returns evaluateSatisfaction(threshold): the
     // weighted satisfaction (not normalised), or −1 when the cut-off fires.
     float evaluateSatisfaction(float* parameters, float threshold) override;
-    // Every component within its bounds, ends included; NaN components and empty boxes admit nothing.
+    // Every component within its bounds, ends included; NaN components and empty boxes admit nothing,
+    // and no infinite component is inside, whatever the bounds.
     bool inSearchSpace(float* parameters) override;
+    // A draw from getSampledRange(): the bounds as they are when they are finite.
     void randomCandidate(float* out, MTRand* rng) override;
     G3D::Array<std::shared_ptr<Property>> getProperties() override;
     // viewport width / height: NaN for an empty viewport, infinite or NaN for a zero height.
@@ -67,6 +69,9 @@ public:
     G3D::Vector2 getRollBounds() override;
     G3D::Vector2 getFOVYBounds() override;
     float getMaxParametersRange() override;
+    // parametersRange.sampled around the targets' bounding spheres as last set (the origin while no
+    // target has one).
+    CameraParametersRange getSampledRange() override;
 
     // --- View --------------------------------------------------------------------------------
 
@@ -88,11 +93,13 @@ public:
 
     // Reads a problem description (bounds, targets, properties) into the camera, replacing the old
     // one; returns true. Errors surface as G3D::ParseError exceptions and leave bounds read so far
-    // stored. Every number that the search or a measure uses (the bounds' components, framing's
-    // corners, weights, control points) must be finite and within a float's range; another is refused
-    // at its position, naming the property (or the camera), the key and the value. AABox::empty(),
-    // which writes no number, is accepted and admits no point. A problem without properties loads,
-    // with totalWeight 0. Targets are new objects without box, frame or user pointer.
+    // stored. Every number that the search or a measure uses must be one it can use, or it is refused
+    // at its position, naming the property (or the camera), the key and the value: weights, control
+    // points, roll and field-of-view bounds must be finite and within a float's range; the components
+    // of posBounds, lookAtBounds and framing's corners must not be NaN, and an infinite one (or one
+    // beyond a float's range) leaves that side unbounded. AABox::empty(), which writes no number, is
+    // accepted and admits no point. A problem without properties loads, with totalWeight 0. Targets
+    // are new objects without box, frame or user pointer.
     bool load(const G3D::Any& root);
     bool load(const G3D::Any* root) { return load(*root); }
 

@@ -1,6 +1,6 @@
 // Reading a problem description into the camera. The order of the reads is part of the contract:
 // a faulty problem reports the first fault in this order, and bounds read before it stay stored (a
-// bound refused for a number that is not a finite float is not).
+// bound refused for its numbers is not).
 #include "Camera.h"
 
 #include "Property.h"
@@ -41,19 +41,30 @@ std::shared_ptr<TargetAABB> findTarget(const TargetsByName& targets, const G3D::
 
 constexpr const char* kFiniteFloat =
     "; it must be a finite number within the range of a float (about 3.4e+38)";
+constexpr const char* kNumberOrInfinity =
+    "; it must be a number (inf, -inf or one beyond a float's range leaves that side unbounded)";
 
 bool isFiniteFloat(double value) {
     return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
+// What a component may be: a finite float, or, where it bounds a side of a box or rectangle, also an
+// infinite one, which leaves that side open.
+enum class Allowed { FiniteFloat, NumberOrInfinity };
+
+bool isAllowed(double value, Allowed allowed) {
+    return allowed == Allowed::NumberOrInfinity ? !std::isnan(value) : isFiniteFloat(value);
+}
+
 // `owner` names the property or the camera, `what` the number within it ("weight", "ctrlX"[1],
 // "posBounds"[1].y); `at` is where the number is written.
 [[noreturn]] void refuseNumber(const G3D::Any& at, const std::string& owner, const std::string& what,
-                               double value) {
+                               double value, Allowed allowed = Allowed::FiniteFloat) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     const std::string written = std::isnan(value) ? "nan" : text;
-    throw errorAt(at, owner + " has " + what + " = " + written + kFiniteFloat);
+    throw errorAt(at, owner + " has " + what + " = " + written +
+                          (allowed == Allowed::NumberOrInfinity ? kNumberOrInfinity : kFiniteFloat));
 }
 
 // A weight or control point as the property stores it: `key`, or entry `index` of `key` when index is
@@ -80,28 +91,29 @@ const G3D::Any& componentValue(const G3D::Any& vector, int axis) {
     return vector.containsKey(kAxes[axis]) ? vector[kAxes[axis]] : vector;
 }
 
-// The components of a bound or a framing corner as read. A non-finite one would not bound the search but
-// fill it with infinite or NaN candidates, or make a measure read 0 from every view without a word.
-void requireFiniteComponents(const G3D::Any& vector, const float* components, int count,
-                             const std::string& owner, const std::string& what) {
+// The components of a bound or a framing corner as read. A NaN one bounds nothing: it admits no view,
+// or makes a measure read 0 from every view without a word. An infinite roll or field of view has no
+// view to give either; an infinite side of a box or of the framing rectangle only leaves it open.
+void requireComponents(const G3D::Any& vector, const float* components, int count, const std::string& owner,
+                       const std::string& what, Allowed allowed) {
     for (int axis = 0; axis < count; ++axis) {
-        if (!isFiniteFloat(components[axis])) {
+        if (!isAllowed(components[axis], allowed)) {
             const G3D::Any& at = componentValue(vector, axis);
             refuseNumber(at, owner, what + "." + kAxes[axis],
-                         at.type() == G3D::Any::NUMBER ? at.number() : double(components[axis]));
+                         at.type() == G3D::Any::NUMBER ? at.number() : double(components[axis]), allowed);
         }
     }
 }
 
-G3D::Vector2 finitePair(const G3D::Any& value, const std::string& owner, const char* key) {
+G3D::Vector2 checkedPair(const G3D::Any& value, const std::string& owner, const char* key, Allowed allowed) {
     const G3D::Vector2 pair = G3D::vector2FromAny(value);
     const float components[2] = {pair.x, pair.y};
-    requireFiniteComponents(value, components, 2, owner, "\"" + std::string(key) + "\"");
+    requireComponents(value, components, 2, owner, "\"" + std::string(key) + "\"", allowed);
     return pair;
 }
 
 // AABox::empty() writes no number: it admits no point, which the search reports when it finds no view.
-G3D::AABox finiteBox(const G3D::Any& value, const std::string& owner, const char* key) {
+G3D::AABox boundsBox(const G3D::Any& value, const std::string& owner, const char* key) {
     const G3D::AABox box = G3D::aaboxFromAny(value);
     if (value.name() == "AABox::empty") {
         return box;
@@ -109,8 +121,9 @@ G3D::AABox finiteBox(const G3D::Any& value, const std::string& owner, const char
     for (int corner = 0; corner < value.size(); ++corner) {
         const G3D::Vector3& point = corner == 0 ? box.low() : box.high();
         const float components[3] = {point.x, point.y, point.z};
-        requireFiniteComponents(value[corner], components, 3, owner,
-                                "\"" + std::string(key) + "\"[" + std::to_string(corner) + "]");
+        requireComponents(value[corner], components, 3, owner,
+                          "\"" + std::string(key) + "\"[" + std::to_string(corner) + "]",
+                          Allowed::NumberOrInfinity);
     }
     return box;
 }
@@ -150,8 +163,8 @@ std::shared_ptr<Property> makeProperty(const std::string& key, const G3D::Any& t
     if (t.nameEquals("framing")) {
         auto framing = std::make_shared<FramingProperty>();
         const std::string owner = "Property \"" + key + "\"";
-        const G3D::Vector2 a = finitePair(t["min"], owner, "min");
-        const G3D::Vector2 b = finitePair(t["max"], owner, "max");
+        const G3D::Vector2 a = checkedPair(t["min"], owner, "min", Allowed::NumberOrInfinity);
+        const G3D::Vector2 b = checkedPair(t["max"], owner, "max", Allowed::NumberOrInfinity);
         framing->frameRect = G3D::Rect2D(G3D::Vector2(std::min(a.x, b.x), std::min(a.y, b.y)),
                                          G3D::Vector2(std::max(a.x, b.x), std::max(a.y, b.y)));
         return framing;
@@ -176,10 +189,10 @@ std::shared_ptr<Property> makeProperty(const std::string& key, const G3D::Any& t
 bool Camera::load(const G3D::Any& root) {
     const G3D::Any camera = root.get("camera", G3D::Any());
     const std::string owner = "The camera";
-    parametersRange.positionBounds = finiteBox(camera["posBounds"], owner, "posBounds");
-    parametersRange.lookAtBounds = finiteBox(camera["lookAtBounds"], owner, "lookAtBounds");
-    parametersRange.rollBounds = finitePair(camera["rollBounds"], owner, "rollBounds");
-    parametersRange.fovyBounds = finitePair(camera["yFOVBounds"], owner, "yFOVBounds");
+    parametersRange.positionBounds = boundsBox(camera["posBounds"], owner, "posBounds");
+    parametersRange.lookAtBounds = boundsBox(camera["lookAtBounds"], owner, "lookAtBounds");
+    parametersRange.rollBounds = checkedPair(camera["rollBounds"], owner, "rollBounds", Allowed::FiniteFloat);
+    parametersRange.fovyBounds = checkedPair(camera["yFOVBounds"], owner, "yFOVBounds", Allowed::FiniteFloat);
 
     // The entry keys are labels only; a later entry with the same name replaces an earlier one.
     TargetsByName targetsByName;

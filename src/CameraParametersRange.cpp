@@ -2,7 +2,9 @@
 
 #include "MersenneTwister.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Orvane {
 
@@ -13,7 +15,47 @@ float rangeOrZero(float r) {
     return std::isnan(r) ? 0.0f : r;
 }
 
+// One axis [low, high] of a box with its unbounded sides replaced from the window [from, to].
+void standIn(float& low, float& high, float from, float to) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float width = to - from;
+    if (low == -inf && high == inf) {
+        low = from;
+        high = to;
+    } else if (low == -inf) {
+        low = std::min(from, high - width);
+    } else if (high == inf) {
+        high = std::max(to, low + width);
+    }
+}
+
+G3D::AABox sampledBox(const G3D::AABox& bounds, const G3D::Vector3& from, const G3D::Vector3& to) {
+    G3D::Vector3 low = bounds.low(), high = bounds.high();
+    for (int axis = 0; axis < 3; ++axis) {
+        standIn(low[axis], high[axis], from[axis], to[axis]);
+    }
+    return G3D::AABox(low, high);
+}
+
 } // namespace
+
+CameraParametersRange CameraParametersRange::sampled(const G3D::AABox& around) const {
+    G3D::Vector3 from = around.low(), to = around.high();
+    if (!(std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(from.z) && std::isfinite(to.x) &&
+          std::isfinite(to.y) && std::isfinite(to.z))) {
+        from = to = G3D::Vector3::zero();
+    }
+    CameraParametersRange range = *this;
+    // A look-at point is of use on what is to be seen.
+    range.lookAtBounds = sampledBox(lookAtBounds, from, to);
+    // A camera far enough away to see a target of the window's size whole with any usual field of
+    // view, near enough that it does not shrink to a dot.
+    const float diagonal = (to - from).length();
+    const float margin = diagonal > 0.0f ? 2.0f * diagonal : 1.0f;
+    const G3D::Vector3 grow(margin, margin, margin);
+    range.positionBounds = sampledBox(positionBounds, from - grow, to + grow);
+    return range;
+}
 
 float CameraParametersRange::getMaxRange() const {
     const G3D::Vector3 p = positionBounds.high() - positionBounds.low();

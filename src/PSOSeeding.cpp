@@ -219,16 +219,19 @@ int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shar
     const G3D::CoordinateFrame& frame = property->targets[0]->frame;
     const G3D::Vector3 t = frame.translation;
     const G3D::AABox bounds = liveEvaluator()->getPositionBounds();
+    // Distances and heights are drawn within the bounds' finite stand-in: an unbounded side would put
+    // every particle at infinity.
+    const G3D::AABox drawn = liveEvaluator()->getSampledRange().positionBounds;
 
     float dmin, dmax;
-    if (contains(bounds, t)) {
+    if (contains(drawn, t)) {
         dmin = sphere.radius;
-        dmax = std::max((t - bounds.low()).length(), (t - bounds.high()).length());
+        dmax = std::max((t - drawn.low()).length(), (t - drawn.high()).length());
     } else {
         dmin = std::numeric_limits<float>::max();
         dmax = 0.0f;
         for (int i = 0; i < 8; ++i) {
-            const float d = (t - bounds.corner(i)).length();
+            const float d = (t - drawn.corner(i)).length();
             dmin = std::min(dmin, d);
             dmax = std::max(dmax, d);
         }
@@ -237,7 +240,7 @@ int PSOSolver::assignOrientationCandidatesToInterval(int n, int start, std::shar
         return 0;
     }
     const float slope = (y0 - y1) / (a0 - a1);
-    const float lowY = bounds.low().y, highY = bounds.high().y;
+    const float lowY = drawn.low().y, highY = drawn.high().y;
     return placeSampled(candidates, n, start, bounds, [&](G3D::Vector3& position) {
         float aR;
         if (!drawUnderLine(rng, a0, a1, a1, y0, y1, slope, aR)) {

@@ -21,8 +21,11 @@ void PSOSolver::initSolverParameters(float maxTime) {
     if (!problem) {
         return;
     }
-    const G3D::AABox position = problem->getPositionBounds(), lookAt = problem->getLookAtBounds();
-    const G3D::Vector2 roll = problem->getRollBounds(), fovy = problem->getFOVYBounds();
+    // An unbounded side would lift the limit: its finite stand-in bounds the speed instead.
+    const CameraParametersRange range = problem->getSampledRange();
+    const G3D::AABox& position = range.positionBounds;
+    const G3D::AABox& lookAt = range.lookAtBounds;
+    const G3D::Vector2 roll = range.rollBounds, fovy = range.fovyBounds;
     const float extents[8] = {position.high().x - position.low().x, position.high().y - position.low().y,
                               position.high().z - position.low().z, lookAt.high().x - lookAt.low().x,
                               lookAt.high().y - lookAt.low().y,     lookAt.high().z - lookAt.low().z,

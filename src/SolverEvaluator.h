@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CameraParametersRange.h"
+
 #include "G3D/AABox.h"
 #include "G3D/Array.h"
 #include "G3D/Vector2.h"
@@ -35,6 +37,11 @@ public:
     virtual G3D::Vector2 getFOVYBounds() = 0;
     // The largest extent of the eight parameter ranges.
     virtual float getMaxParametersRange() = 0;
+    // The bounds that seeding and the swarm's speed limits work in: the four bounds above, with every
+    // unbounded side made finite by an evaluator that allows one (CameraParametersRange::sampled).
+    virtual CameraParametersRange getSampledRange() {
+        return CameraParametersRange{getPositionBounds(), getLookAtBounds(), getRollBounds(), getFOVYBounds()};
+    }
 
 protected:
     // Never deleted through this interface: owners hold the concrete type.

@@ -2,6 +2,8 @@
 #include "Property.h"
 #include "Target.h"
 
+#include "ScratchDirectory.h"
+
 #include "G3D/Any.h"
 
 #include <gmock/gmock.h>
@@ -430,6 +432,8 @@ struct NumberSite {
     const char* name;
     Edits edits; // "@" marks the number
     std::string what;
+    // The number bounds a side of a box or of the framing rectangle, which an infinite one leaves open.
+    bool bounds;
 };
 
 // A value that is no finite float, as written and as the message writes it back.
@@ -443,30 +447,39 @@ struct NonFinite {
 const std::pair<std::string, std::string> kFraming{
     "p = size { type = \"AREA\",", "p = framing { min = Vector2(0.2, 0.3), max = Vector2(0.8, 0.9),"};
 
+const std::string kNumberOrInfinity =
+    "; it must be a number (inf, -inf or one beyond a float's range leaves that side unbounded)";
+
 const NumberSite kSites[] = {
     {"PosBoundsLow",
      {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(@, 0, 0), Vector3(1, 1, 1))"}},
-     "The camera has \"posBounds\"[0].x"},
-    {"PosBoundsHigh", {{"Vector3(1, 1, 1))", "Vector3(1, 1, @))"}}, "The camera has \"posBounds\"[1].z"},
+     "The camera has \"posBounds\"[0].x",
+     true},
+    {"PosBoundsHigh", {{"Vector3(1, 1, 1))", "Vector3(1, 1, @))"}}, "The camera has \"posBounds\"[1].z", true},
     {"LookAtBoundsOfOnePoint",
      {{"AABox(Vector3(0, 0, 0))", "AABox(Vector3(0, @, 0))"}},
-     "The camera has \"lookAtBounds\"[0].y"},
+     "The camera has \"lookAtBounds\"[0].y",
+     true},
     {"LookAtBoundsAsTable",
      {{"AABox(Vector3(0, 0, 0))", "AABox(Point3{x = 0, y = 0, z = @})"}},
-     "The camera has \"lookAtBounds\"[0].z"},
-    {"RollBoundsMaximum", {{"Vector2(0, 0)", "Vector2(0, @)"}}, "The camera has \"rollBounds\".y"},
-    {"FovBoundsMinimum", {{"Vector2(30, 60)", "Vector2(@, 60)"}}, "The camera has \"yFOVBounds\".x"},
+     "The camera has \"lookAtBounds\"[0].z",
+     true},
+    {"RollBoundsMaximum", {{"Vector2(0, 0)", "Vector2(0, @)"}}, "The camera has \"rollBounds\".y", false},
+    {"FovBoundsMinimum", {{"Vector2(30, 60)", "Vector2(@, 60)"}}, "The camera has \"yFOVBounds\".x", false},
     {"FramingMin",
      {kFraming, {"min = Vector2(0.2, 0.3)", "min = Vector2(@, 0.3)"}},
-     "Property \"p\" has \"min\".x"},
+     "Property \"p\" has \"min\".x",
+     true},
     {"FramingMaxAsTable",
      {kFraming, {"max = Vector2(0.8, 0.9)", "max = Point2{x = 0.8, y = @}"}},
-     "Property \"p\" has \"max\".y"},
+     "Property \"p\" has \"max\".y",
+     true},
 };
 
 const NonFinite kNonFinite[] = {
     {"Nan", "nan", "nan"},
     {"Infinity", "inf", "inf"},
+    {"PlusInfinity", "+inf", "inf"},
     {"NegativeInfinity", "-inf", "-inf"},
     {"BeyondFloat", "1e39", "1e+39"},
     {"BelowFloat", "-3.5e38", "-3.5e+38"},
@@ -474,9 +487,10 @@ const NonFinite kNonFinite[] = {
 
 class CameraLoadNonFinite : public testing::TestWithParam<std::tuple<NumberSite, NonFinite>> {};
 
-// Each would load and then fill the search with infinite or NaN candidates, or make a measure read 0 from
-// every view without a word; the fault points at the number.
-TEST_P(CameraLoadNonFinite, RefusesTheNumberWhereItIsWritten) {
+// A NaN anywhere, or an infinite roll or field of view, would load and then fill the search with infinite
+// or NaN candidates, or make a measure read 0 from every view without a word: the fault points at the
+// number. An infinite side of a box or of the framing rectangle is an open side and loads as written.
+TEST_P(CameraLoadNonFinite, RefusesWhatTheSearchCannotUseAndOpensInfiniteSides) {
     const auto& [site, value] = GetParam();
     const std::string marked = edited(site.edits);
     const size_t at = marked.find('@');
@@ -487,11 +501,14 @@ TEST_P(CameraLoadNonFinite, RefusesTheNumberWhereItIsWritten) {
     text.replace(at, 1, value.text);
 
     auto camera = std::make_shared<Orvane::Camera>();
+    const bool opens = site.bounds && value.written != "nan";
     try {
         camera->load(parsed(text));
-        ADD_FAILURE() << "loaded without error";
+        EXPECT_TRUE(opens) << "loaded without error";
     } catch (const ParseError& e) {
-        EXPECT_EQ(e.message, site.what + " = " + value.written + kFiniteFloat);
+        EXPECT_FALSE(opens) << e.message;
+        EXPECT_EQ(e.message,
+                  site.what + " = " + value.written + (site.bounds ? kNumberOrInfinity : kFiniteFloat));
         EXPECT_EQ(e.filename, "problem.any");
         EXPECT_EQ(e.line, line);
         EXPECT_EQ(e.character, int(at - lineStart) + 1);
@@ -504,17 +521,42 @@ INSTANTIATE_TEST_SUITE_P(CameraLoad, CameraLoadNonFinite,
                              return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
                          });
 
+// Infinities, written out, as named constants, beyond a float's range or through an include, are stored as
+// the open sides they stand for.
+TEST(CameraLoad, InfiniteSidesLoadAsWritten) {
+    const orvane_test::ScratchDirectory folder;
+    folder.WriteFile("look.any", "AABox(Vector3(-inf, 0, -1e39), Point3::inf())");
+    const std::string text = edited({{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))",
+                                "AABox(Vector3(-inf, +inf, -5), Vector3::inf())"},
+                               {"AABox(Vector3(0, 0, 0))", "#include(\"look.any\")"},
+                               kFraming,
+                               {"min = Vector2(0.2, 0.3)", "min = Point2(-inf, 0.3)"},
+                               {"max = Vector2(0.8, 0.9)", "max = Vector2{x = 1e39, y = inf}"}});
+    Any problem;
+    problem.load(folder.WriteFile("problem.pb.any", text));
+    auto camera = std::make_shared<Orvane::Camera>();
+    ASSERT_NO_THROW(camera->load(problem));
+    const Orvane::CameraParametersRange& range = camera->parametersRange;
+    EXPECT_EQ(range.positionBounds.low(), G3D::Vector3(-INFINITY, INFINITY, -5));
+    EXPECT_EQ(range.positionBounds.high(), G3D::Vector3(INFINITY, INFINITY, INFINITY));
+    EXPECT_EQ(range.lookAtBounds.low(), G3D::Vector3(-INFINITY, 0, -INFINITY));
+    EXPECT_EQ(range.lookAtBounds.high(), G3D::Vector3(INFINITY, INFINITY, INFINITY));
+    ASSERT_EQ(camera->properties.size(), 2);
+    for (const auto& p : camera->properties) {
+        if (p->kind == Orvane::FRAMING_PROPERTY) {
+            const G3D::Rect2D& r = static_cast<const Orvane::FramingProperty&>(*p).frameRect;
+            EXPECT_EQ(r.min, G3D::Vector2(-INFINITY, 0.3f));
+            EXPECT_EQ(r.max, G3D::Vector2(INFINITY, INFINITY));
+        }
+    }
+}
+
 // The named constants write no number: the fault points at the constant and names its first component.
 INSTANTIATE_TEST_SUITE_P(
     NamedConstants, CameraLoadFault,
-    testing::Values(FaultCase{"InfiniteCorner",
-                              {{"Vector3(1, 1, 1))", "Vector3::inf())"}},
-                              "The camera has \"posBounds\"[1].x = inf" + kFiniteFloat,
-                              2,
-                              48},
-                    FaultCase{"NanPoint",
+    testing::Values(FaultCase{"NanPoint",
                               {{"AABox(Vector3(0, 0, 0))", "AABox(Point3::nan())"}},
-                              "The camera has \"lookAtBounds\"[0].x = nan" + kFiniteFloat,
+                              "The camera has \"lookAtBounds\"[0].x = nan" + kNumberOrInfinity,
                               2,
                               88}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
@@ -526,18 +568,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A framing's "min" is read, and refused, before its "max" is looked for.
         FaultCase{"FramingMinBeforeAbsentMax",
                   {{"p = size { type = \"AREA\",", "p = framing { min = Vector2(0, nan),"}},
-                  "Property \"p\" has \"min\".y = nan" + kFiniteFloat,
+                  "Property \"p\" has \"min\".y = nan" + kNumberOrInfinity,
                   5},
         // The bounds come before the targets and properties.
         FaultCase{"BoundsBeforeTargets",
                   {{"Vector2(30, 60)", "Vector2(30, inf)"}, {"name = \"a\"", "label = \"a\""}},
                   "The camera has \"yFOVBounds\".y = inf" + kFiniteFloat,
                   2},
-        // Corner by corner, component by component.
+        // Corner by corner, component by component: an open side before it is no fault.
         FaultCase{
             "FirstCornerBeforeSecond",
-            {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(0, -inf, 0), Vector3(1, 1, nan))"}},
-            "The camera has \"posBounds\"[0].y = -inf" + kFiniteFloat,
+            {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(0, -inf, nan), Vector3(1, 1, nan))"}},
+            "The camera has \"posBounds\"[0].z = nan" + kNumberOrInfinity,
             2}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 

@@ -117,6 +117,118 @@ TEST(Camera, RandomCandidateDrawsEightValuesWithinTheBounds) {
     }
 }
 
+// --- Unbounded sides --------------------------------------------------------------------------
+
+constexpr float kInf = INFINITY;
+
+// One axis (x) of the position box and what sampled() makes of it around the box (0, 0, 0)–(1, 2, 2),
+// whose diagonal is 3: the position window runs from −6 to 7 on x (width 13), the look-at window from 0
+// to 1.
+struct OpenSideCase {
+    const char* name;
+    float low, high;
+    float sampledLow, sampledHigh;
+    float lookAtLow, lookAtHigh;
+};
+
+class CameraOpenSide : public testing::TestWithParam<OpenSideCase> {};
+
+TEST_P(CameraOpenSide, SampledRangeReplacesOnlyTheOpenSides) {
+    const OpenSideCase& c = GetParam();
+    Orvane::CameraParametersRange r;
+    r.positionBounds = AABox(Vector3(c.low, 0, 0), Vector3(c.high, 5, 5));
+    r.lookAtBounds = r.positionBounds;
+    r.rollBounds = Vector2(-kInf, kInf); // never replaced: the problem file refuses such bounds
+    r.fovyBounds = Vector2(30, 60);
+    const Orvane::CameraParametersRange s = r.sampled(AABox(Vector3(0, 0, 0), Vector3(1, 2, 2)));
+    EXPECT_EQ(s.positionBounds.low(), Vector3(c.sampledLow, 0, 0));
+    EXPECT_EQ(s.positionBounds.high(), Vector3(c.sampledHigh, 5, 5));
+    EXPECT_EQ(s.lookAtBounds.low(), Vector3(c.lookAtLow, 0, 0));
+    EXPECT_EQ(s.lookAtBounds.high(), Vector3(c.lookAtHigh, 5, 5));
+    EXPECT_EQ(s.rollBounds, r.rollBounds);
+    EXPECT_EQ(s.fovyBounds, r.fovyBounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CameraOpenSide,
+    testing::Values(OpenSideCase{"Bounded", -100, 100, -100, 100, -100, 100},
+                    OpenSideCase{"SwappedStaySwapped", 100, -100, 100, -100, 100, -100},
+                    OpenSideCase{"OpenBothWays", -kInf, kInf, -6, 7, 0, 1},
+                    // Up to the window's far end, or the window's width from a side beyond it.
+                    OpenSideCase{"OpenBelowAnEndAboveTheWindow", -kInf, 50, -6, 50, 0, 50},
+                    OpenSideCase{"OpenBelowAnEndWithinTheWindow", -kInf, 3, -10, 3, 0, 3},
+                    OpenSideCase{"OpenBelowAnEndBelowTheWindow", -kInf, -20, -33, -20, -21, -20},
+                    OpenSideCase{"OpenAboveAnEndBelowTheWindow", -50, kInf, -50, 7, -50, 1},
+                    OpenSideCase{"OpenAboveAnEndWithinTheWindow", 2, kInf, 2, 15, 2, 3},
+                    // No finite point to replace: the axis still admits none.
+                    OpenSideCase{"InfinityOnly", kInf, kInf, kInf, kInf, kInf, kInf}),
+    orvane_test::CaseName());
+
+// Targets without a finite box say nothing of where to look: the window is the origin's.
+TEST(Camera, SampledRangeAroundNothingIsAroundTheOrigin) {
+    Orvane::CameraParametersRange r;
+    r.positionBounds = AABox(Vector3(-kInf, -kInf, -kInf), Vector3(kInf, kInf, kInf));
+    r.lookAtBounds = r.positionBounds;
+    for (const AABox& around : {AABox(), AABox(Vector3(0, 0, 0), Vector3(kInf, 1, 1)), AABox(Vector3(4, 4, 4), Vector3(4, 4, 4))}) {
+        const Orvane::CameraParametersRange s = r.sampled(around);
+        const Vector3 centre = around.low().isFinite() && around.high().isFinite() ? around.low() : Vector3::zero();
+        EXPECT_EQ(s.positionBounds.low(), centre - Vector3(1, 1, 1));
+        EXPECT_EQ(s.positionBounds.high(), centre + Vector3(1, 1, 1));
+        EXPECT_EQ(s.lookAtBounds.low(), centre);
+        EXPECT_EQ(s.lookAtBounds.high(), centre);
+    }
+}
+
+// Open sides admit every finite position on them; random draws come from the targets' surroundings and
+// never land at infinity or NaN.
+TEST(Camera, OpenSidesAdmitFinitePositionsAndDrawNearTheTargets) {
+    auto c = std::make_shared<Camera>();
+    bound(*c);
+    c->parametersRange.positionBounds = AABox(Vector3(-kInf, 0, -kInf), Vector3(kInf, kInf, 5));
+    c->parametersRange.lookAtBounds = AABox(Vector3(-kInf, -kInf, -kInf), Vector3(kInf, kInf, kInf));
+    auto target = std::make_shared<OrvaneTest::StubTarget>("t");
+    target->setBoundingVolume(AABox(Vector3(9, 0, 9), Vector3(11, 2, 11)));
+    auto property = std::make_shared<OrvaneTest::FixedValueProperty>(Orvane::INSCREEN_PROPERTY, 3.0f);
+    const float x[2] = {0, 1}, y[2] = {0, 1};
+    property->setSatFunc(1.0f, x, y, 2);
+    property->targets.append(target);
+    c->setProperties(G3D::Array<std::shared_ptr<Orvane::Property>>{property});
+
+    float p[8] = {1e30f, 1e30f, -1e30f, -3e38f, 3e38f, 0, 0, 45};
+    EXPECT_TRUE(c->inSearchSpace(p));
+    for (const int k : {0, 1, 3, 5}) {
+        float far[8] = {1, 1, 1, 1, 1, 1, 0, 45};
+        far[k] = k == 0 ? -kInf : kInf;
+        EXPECT_FALSE(c->inSearchSpace(far)) << "component " << k;
+    }
+
+    // Around the target's sphere, centre (10, 1, 10) and radius √3: a cube of side 2√3 and diagonal 6,
+    // grown by 12 for positions. The open axes y and z keep their bounded side and the window's width.
+    const float r = std::sqrt(3.0f), margin = 12.0f, width = 2.0f * (r + margin);
+    MTRand rng(7u);
+    for (int i = 0; i < 500; ++i) {
+        c->randomCandidate(p, &rng);
+        ASSERT_TRUE(c->inSearchSpace(p)) << i;
+        EXPECT_GE(p[0], 10 - r - margin);
+        EXPECT_LE(p[0], 10 + r + margin);
+        EXPECT_GE(p[1], 0.0f);
+        EXPECT_LE(p[1], width * 1.0001f);
+        EXPECT_GE(p[2], (5 - width) * 1.0001f);
+        EXPECT_LE(p[2], 5.0f);
+        for (int k = 3; k < 6; ++k) {
+            EXPECT_GE(p[k], (k == 4 ? 1 : 10) - r * 1.0001f);
+            EXPECT_LE(p[k], (k == 4 ? 1 : 10) + r * 1.0001f);
+        }
+    }
+    // The swarm's speed is limited by the stand-in's extents, never by infinity.
+    Orvane::PSOSolver solver;
+    solver.evaluator = c;
+    solver.initSolverParameters(40.0f);
+    EXPECT_FLOAT_EQ(solver.velocityLimit[0], width);
+    EXPECT_FLOAT_EQ(solver.velocityLimit[1], width);
+    EXPECT_FLOAT_EQ(solver.velocityLimit[3], 2 * r);
+}
+
 TEST(Camera, ApplyingAVectorSetsPositionLookAtVerticalFovAndClipPlanes) {
     Camera c;
     bound(c);

@@ -375,6 +375,39 @@ TEST_F(Seeding, HorizontalOrientationSeedsAnglesAroundTheUpAxisAtAnyHeight) {
     EXPECT_GT(highest, 2.5f);
 }
 
+// Open sides of the camera's bounds would give infinite distances and heights: both orientation samplers
+// draw them within the bounds' finite stand-in, so every particle lands at a position the search can use.
+TEST(SeedingOnOpenBounds, OrientationPlacesEveryParticleAtAFinitePositionInTheBounds) {
+    constexpr float kInf = INFINITY;
+    for (const bool horizontal : {false, true}) {
+        auto camera = std::make_shared<Orvane::Camera>();
+        camera->parametersRange.positionBounds =
+            G3D::AABox(G3D::Vector3(-kInf, 0.5f, -kInf), G3D::Vector3(kInf, kInf, kInf));
+        camera->parametersRange.lookAtBounds = camera->parametersRange.positionBounds;
+        camera->parametersRange.rollBounds = G3D::Vector2(0, 0);
+        camera->parametersRange.fovyBounds = G3D::Vector2(45, 45);
+        camera->viewport = G3D::Rect2D::xywh(0, 0, 800, 600);
+        const G3D::Vector3 centre(3.0f, 1.0f, -2.0f);
+        camera->setProperties(G3D::Array<std::shared_ptr<Orvane::Property>>{
+            orientationProperty(horizontal, 1.0f, {0.0f, 180.0f}, kFlat, targetAt(centre))});
+        Orvane::PSOSolver solver;
+        float parameters[6] = {40, 2, 2, 0.9f, 0.4f, 0};
+        solver.setSolverParameters(parameters);
+        solver.evaluator = camera;
+        solver.initializeCandidates();
+        const G3D::AABox drawn = camera->getSampledRange().positionBounds;
+        int finite = 0;
+        for (const Orvane::Candidate& c : solver.candidates) {
+            const G3D::Vector3 p = positionOf(c);
+            EXPECT_TRUE(p.isFinite()) << p.x << " " << p.y << " " << p.z;
+            EXPECT_GE(p.y, 0.5f);
+            EXPECT_LE((p - centre).length(), (drawn.high() - drawn.low()).length());
+            finite += p.isFinite() ? 1 : 0;
+        }
+        EXPECT_EQ(finite, 40) << (horizontal ? "horizontal" : "polar");
+    }
+}
+
 // A size interval whose near end would put the camera inside the target's sphere is cut at the
 // sphere; one whose far end already lies inside seeds nothing. Sizes above 0.3 / tan(20°) ≈ 0.82 are
 // shown from within the sphere (radius sqrt(0.75), fovy 40, height).
