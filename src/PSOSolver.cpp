@@ -5,7 +5,11 @@
 namespace Orvane {
 
 void PSOSolver::setSolverParameters(float* p) {
-    numCandidates = static_cast<int>(p[0]);
+    // A count that is no number or lies beyond an int has no int to truncate to: it leaves the swarm
+    // empty, which the search refuses as it does a count below 1.
+    const float count = p[0];
+    const bool countable = count > -2147483648.0f && count < 2147483648.0f;
+    numCandidates = countable ? static_cast<int>(count) : 0;
     c1 = p[1];
     c2 = p[2];
     wInit = p[3];

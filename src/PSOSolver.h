@@ -37,7 +37,8 @@ public:
     PSOSolver() = default;
 
     // Six floats: particle count (truncated toward zero), c1, c2, w_init, w_end, random-particle
-    // fraction. Nothing is validated.
+    // fraction. Nothing else is validated: a count that is not a number or lies beyond an int's range
+    // sets numCandidates to 0, so that the next search throws as for a count below 1.
     void setSolverParameters(float* parameters) override;
     // w := wInit, decayTime := 0.85 × maxTime, decaySlope := (wInit − wEnd) / decayTime; the velocity
     // limits from the evaluator's bounds (left unlimited without an evaluator).

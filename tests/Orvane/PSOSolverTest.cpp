@@ -55,6 +55,26 @@ TEST(PSOSolver, ParametersAreReadInOrderAndTheCountTruncated) {
     EXPECT_EQ(s.randomFraction, 0.5f);
 }
 
+// A count with no int to truncate to empties the swarm, and the search refuses it as a count below 1.
+TEST(PSOSolver, CountsThatAreNoNumberOrBeyondAnIntLeaveTheSwarmEmpty) {
+    const auto evaluator = std::make_shared<AnalyticEvaluator>();
+    for (const float count : {NAN, 1e10f, -1e10f, INFINITY, 2147483648.0f, 0.5f}) {
+        PSOSolver s;
+        s.evaluator = evaluator;
+        setParameters(s, count, 2, 2, 0.9f, 0.4f, 0.5f);
+        EXPECT_EQ(s.numCandidates, 0) << count;
+        try {
+            s.searchOptimal(10.0f, 0.5f, 1.0f);
+            ADD_FAILURE() << "searched with a count of " << count;
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "Orvane::Solver::searchOptimal: the population is empty (numCandidates < 1)");
+        }
+    }
+    PSOSolver largest;
+    setParameters(largest, 2147483520.0f, 2, 2, 0.9f, 0.4f, 0.5f); // the largest float below 2^31
+    EXPECT_EQ(largest.numCandidates, 2147483520);
+}
+
 TEST(PSOSolver, InertiaFallsOverEightyFivePercentOfTheBudgetThenHolds) {
     PSOSolver s;
     setParameters(s, 10, 2, 2, 0.9f, 0.4f, 0.5f);
