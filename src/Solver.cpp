@@ -25,6 +25,7 @@ bool Solver::inSearchSpace(int i) {
 
 float Solver::evaluate(int i) {
     if (!inSearchSpace(i)) {
+        ++numOutside;
         return -2.0f;
     }
     // −20 lies below any reachable remaining weight, so the evaluation is never cut short and all
@@ -64,6 +65,8 @@ Candidate Solver::searchOptimal(float maxTime, float satThreshold, float maxSati
     bestIndex = 0;
     numValid = 0;
     numPruned = 0;
+    numEvaluations = 0;
+    numOutside = 0;
 
     // Seeding counts against the budget.
     initSolverParameters(maxTime);
@@ -87,6 +90,7 @@ Candidate Solver::searchOptimal(float maxTime, float satThreshold, float maxSati
                 updateCandidate(i);
             }
             const float g = evaluate(i);
+            ++numEvaluations;
             if (g >= 0.0f) {
                 ++numValid;
             } else if (g > -1.5f) {

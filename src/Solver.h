@@ -33,7 +33,12 @@ public:
     int stopReason = 0;
     int bestIteration = 0; // iteration in which the global best last changed or improved
     int numValid = 0;      // evaluations of the last search with satisfaction ≥ 0
-    int numPruned = 0;     // evaluations of the last search cut off (−1)
+    int numPruned = 0;     // evaluations of the last search below 0 and above −1.5 (a cut-off is −1)
+    // Evaluations of the last search, and those of candidates outside the search space (−2, the
+    // evaluator not asked): the rest, neither valid nor pruned, scored −1.5 or less, as only a problem
+    // with negative weights can.
+    int numEvaluations = 0;
+    int numOutside = 0;
     // The problem being optimised; the library camera sets itself before each search. Held weakly:
     // the camera owns its solver, so a shared reference back would keep camera, solver and the
     // camera's collision world alive for good. Whoever sets it keeps it alive (lock() reads it).
@@ -56,8 +61,8 @@ public:
     virtual Candidate searchOptimal(float maxTime, float satThreshold, float maxSatisfaction);
     // The method's parameters; the layout is the concrete solver's.
     virtual void setSolverParameters(float* parameters) = 0;
-    // −2 for a candidate outside the search space (the evaluator is not asked), else the evaluator's
-    // satisfaction with threshold −20 (never cut off).
+    // −2 for a candidate outside the search space (the evaluator is not asked; counted in numOutside),
+    // else the evaluator's satisfaction with threshold −20 (never cut off).
     virtual float evaluate(int i);
     virtual bool inSearchSpace(int i);
     // Moves candidate i (not called in the first sweep).

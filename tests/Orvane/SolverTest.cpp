@@ -148,6 +148,8 @@ TEST_F(SolverLoop, OutsideTheSearchSpaceScoresMinusTwoWithoutAskingTheEvaluator)
     EXPECT_EQ(evaluator->evaluations, 3);
     EXPECT_EQ(solver.numValid, 3);
     EXPECT_EQ(solver.numPruned, 0);
+    EXPECT_EQ(solver.numEvaluations, 4);
+    EXPECT_EQ(solver.numOutside, 1);
     EXPECT_EQ(solver.candidates[1].bestSatisfaction, -1.0f);
     EXPECT_EQ(solver.evaluate(1), -2.0f);
     EXPECT_EQ(evaluator->evaluations, 3);
@@ -165,6 +167,18 @@ TEST_F(SolverLoop, CutOffEvaluationsArePrunedAndNeverBecomeABest) {
     EXPECT_EQ(best.bestSatisfaction, -1.0f);
     EXPECT_EQ(best.bestPosition[0], 0.0f);
     EXPECT_EQ(best.bestPosition[1], 0.0f); // the seeded position, not a moved one
+}
+
+// A problem whose weights add up to less than 0 scores views at −2 and below: scored inside the space, they
+// count as evaluations but not as outside, so that a caller can tell them from views it never scored.
+TEST_F(SolverLoop, ScoresOfMinusOneAndAHalfOrLessAreNeitherValidNorPrunedNorOutside) {
+    evaluator->value = [](const float*) { return -2.0f; };
+    solver.maxIterations = 2;
+    const Orvane::Candidate best = solver.searchOptimal(1000.0f, 0.5f, -3.0f);
+    EXPECT_EQ(solver.numEvaluations, 8);
+    EXPECT_EQ(solver.numOutside, 0);
+    EXPECT_EQ(solver.numValid + solver.numPruned, 0);
+    EXPECT_EQ(best.bestSatisfaction, -1.0f);
 }
 
 TEST_F(SolverLoop, TieRules) {
@@ -228,6 +242,7 @@ TEST_F(SolverLoop, EverySearchReseedsAndResetsItsStatistics) {
     EXPECT_EQ(best.bestSatisfaction, 0.1f);
     EXPECT_EQ(solver.bestIndex, 1);
     EXPECT_EQ(solver.numValid, 4);
+    EXPECT_EQ(solver.numEvaluations, 4);
     EXPECT_EQ(evaluator->randomCandidates, 8);
     // The search timer stays, zeroed.
     EXPECT_TRUE(solver.stopwatch.performance_exists("Orvane_solver_search"));
