@@ -10,13 +10,16 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <typeinfo>
 #include <utility>
 
@@ -55,6 +58,24 @@ std::string shown(bool value) {
     return value ? "yes" : "no";
 }
 
+// The leading whole number of `word` as "%d" finds it (blanks, a sign, decimal digits), in a type wide enough
+// to tell one beyond an int, where "%d" is undefined (strtoll saturates beyond its own range). Returns false
+// when the word starts with no number.
+bool leadingWholeNumber(const char* word, long long& value) {
+    const char* at = word;
+    while (std::isspace(static_cast<unsigned char>(*at)))
+        ++at;
+    const char* digits = at + (*at == '+' || *at == '-' ? 1 : 0);
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    value = std::strtoll(at, nullptr, 10);
+    return true;
+}
+
+bool fitsInt(long long value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
 } // namespace
 
 _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes) {
@@ -79,9 +100,17 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostre
         if (!word || std::sscanf(word, "%f", &field) != 1)
             kept(option, word, shown(field), "a number");
     };
-    auto readInt = [&](const std::string& option, const char* word, int& field) {
-        if (!word || std::sscanf(word, "%d", &field) != 1)
+    // A number beyond an int leaves the field unchanged: it is reported, or handed to `beyond` when given.
+    auto readInt = [&](const std::string& option, const char* word, int& field, long long* beyond = nullptr) {
+        long long read = 0;
+        if (!word || !leadingWholeNumber(word, read))
             kept(option, word, shown(field), "a whole number");
+        else if (fitsInt(read))
+            field = static_cast<int>(read);
+        else if (beyond)
+            *beyond = read;
+        else
+            kept(option, word, shown(field), "a whole number from -2147483648 to 2147483647");
     };
     auto readText = [&](const std::string& option, const char* word, std::string& field) {
         if (word)
@@ -113,7 +142,13 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostre
         } else if (word == "-repetitions") {
             readInt(word, next, params.repetitions);
         } else if (word == "-particles") {
-            readInt(word, next, params.particles);
+            // A count beyond an int would wrap round into another count without a word.
+            long long beyond = 0;
+            readInt(word, next, params.particles, &beyond);
+            if (beyond != 0)
+                throw std::invalid_argument(
+                    "\"-particles " + std::string(next) + "\": the search " +
+                    (beyond < 0 ? "needs at least 1 particle" : "takes at most 2147483647 particles"));
         } else if (word == "-maxTime") {
             readFloat(word, next, params.maxTime);
         } else if (word == "-randomParticles") {
@@ -153,6 +188,12 @@ void writeNote(const std::exception& e, std::ostream& err) {
 
 } // namespace
 
+int reportFailure(const std::exception& e, std::ostream& err) {
+    err << "The run failed: " << typeName(typeid(e)) << ": " << e.what() << std::endl;
+    writeNote(e, err);
+    return 1;
+}
+
 int runApplication(ExampleApplication& app, std::ostream& err) {
     try {
         app.go();
@@ -165,9 +206,7 @@ int runApplication(ExampleApplication& app, std::ostream& err) {
     } catch (const std::exception& e) {
         // Not Ogre's: a problem file that does not parse, a missing file, an input-device failure. The run
         // cannot go on, and a caller (a script, a test) must see that it failed.
-        err << "The run failed: " << typeName(typeid(e)) << ": " << e.what() << std::endl;
-        writeNote(e, err);
-        return 1;
+        return reportFailure(e, err);
     } catch (...) {
         err << "The run failed: an exception of unknown type" << std::endl;
         return 1;

@@ -39,6 +39,8 @@ extern bool startTestOnRun;
 // ("%f"/"%d") and a word without one leaves the field unchanged. A value-taking option given as the last
 // word has no value and changes nothing. With `notes`, each word skipped and each value not taken is
 // reported there, a line each (after skipped words, one line listing the options); the result is the same.
+// A whole number beyond an int is not taken; for "-particles" it throws std::invalid_argument quoting the
+// word, since the run could only search with another count than the one asked for.
 _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes = nullptr);
 
 // What the program adds to a failure that it did not cause but can explain (a scene name that is neither
@@ -53,6 +55,10 @@ public:
 private:
     std::string note;
 };
+
+// Writes "The run failed: " + the exception's type and message on a line of `err`, then its FailureNote on
+// the next when it has one; returns the exit status of such a run, 1.
+int reportFailure(const std::exception& e, std::ostream& err);
 
 // Runs the application and reports what ends it early. An Ogre exception is written to `err` as
 // "An exception has occured: " + its full description, any other exception as "The run failed: " + its type

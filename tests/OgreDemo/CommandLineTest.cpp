@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,11 +159,48 @@ INSTANTIATE_TEST_SUITE_P(
                         {"-particles", "7", "-scene"},
                         with([](Expected& e) { e.particles = 7; }),
                         "\"-scene\" has no value (it is the last word); -scene keeps \"office\"\n"},
+        // A count reads decimal digits only; the fractions and the budget read as C's "%f" does.
+        CommandLineCase{"EachOptionReadsItsOwnNumbers",
+                        {"-particles", "1e3", "-repetitions", "0x10", "-maxTime", "0x10", "-maxSat", "1e-1"},
+                        with([](Expected& e) {
+                            e.particles = 1;
+                            e.repetitions = 0;
+                            e.maxTime = 16.0f;
+                            e.maxSat = 0.1f;
+                        })},
+        CommandLineCase{
+            "WholeNumbersFitAnInt",
+            {"-particles", "2147483647", "-repetitions", "-2147483648", "-repetitions", "2147483648"},
+            with([](Expected& e) {
+                e.particles = 2147483647;
+                e.repetitions = -2147483648;
+            }),
+            "\"-repetitions 2147483648\": the value is not a whole number from -2147483648 to "
+            "2147483647; -repetitions keeps -2147483648\n"},
         CommandLineCase{"NumericOptionAsLastWordIsAbsent",
                         {"-maxTime"},
                         Expected{},
                         "\"-maxTime\" has no value (it is the last word); -maxTime keeps 40\n"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& tc) { return tc.param.name; });
+
+// A count beyond an int would wrap round into another (4294967297 into 1) and search with it.
+TEST(CommandLine, ParticleCountBeyondAnIntIsRefusedAsTyped) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"4294967297", "takes at most 2147483647 particles"},
+        {"3000000000", "takes at most 2147483647 particles"},
+        {"99999999999999999999999", "takes at most 2147483647 particles"},
+        {"-3000000000", "needs at least 1 particle"},
+    };
+    for (const auto& [count, reason] : cases) {
+        const char* argv[] = {"OrvaneOgreDemo", "-particles", count.c_str()};
+        try {
+            parseCommandLine(3, argv);
+            ADD_FAILURE() << count << " was taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "\"-particles " + count + "\": the search " + reason);
+        }
+    }
+}
 
 TEST(ExperimentParams, MaxSatDefaultIsTheNearestFloat) {
     EXPECT_EQ(_ExperimentParams().maxSat, static_cast<float>(0.999));
