@@ -206,10 +206,18 @@ bool ExampleFrameListener::saveWindow(const std::string& fileName) {
         window->writeContentsToFile(fileName);
         return true;
     } catch (const Ogre::Exception& e) {
-        std::error_code unknown;
-        const std::string folder = std::filesystem::current_path(unknown).string();
-        statusText = "Could not save " + fileName + " in " + folder + ": " + e.getDescription();
-        G3D::debugPrint(statusText + "\n");
+        // The working folder is where a relative name went; an absolute one (E's image beside a problem of
+        // the user's own) went where it says, and naming the working folder there would misplace it.
+        const std::filesystem::path path(fileName);
+        std::string where = fileName;
+        if (path.is_relative()) {
+            std::error_code unknown;
+            where += " in " + std::filesystem::current_path(unknown).string();
+        }
+        G3D::debugPrint("Could not save " + where + ": " + e.getDescription() + "\n");
+        // The statistics overlay's line holds about a hundred characters: the file's own name, the whole path
+        // being on standard error.
+        statusText = "Could not save " + path.filename().string() + ": " + e.getDescription();
         statsVisible = true;
         showDebugOverlay(true);
         return false;

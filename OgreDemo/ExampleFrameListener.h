@@ -50,9 +50,11 @@ public:
     virtual void showDebugOverlay(bool show);
 
 protected:
-    // Writes the window's contents to `fileName` (relative to the working directory). Saving is a side
-    // effect of a key: a failure (a folder that cannot be written) is printed on standard error and shown
-    // in the statistics overlay's debug text, which is then shown, and the run goes on. True when saved.
+    // Writes the window's contents to `fileName` (a relative one from the working directory). Saving is a
+    // side effect of a key: a failure (a folder that cannot be written) is printed on standard error as
+    // "Could not save <fileName>[ in <working directory>, for a relative name]: <Ogre's reason>" and shown in
+    // the statistics overlay's debug text, which is then shown, with the file's name alone, which fits
+    // the line's hundred characters where a path may not; the run goes on. True when saved.
     bool saveWindow(const std::string& fileName);
 
     Ogre::Camera* camera;

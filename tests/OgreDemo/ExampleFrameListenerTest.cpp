@@ -257,9 +257,9 @@ TEST_F(ExampleFrameListenerTest, SysRqThatCannotSaveSaysSoAndTheRunGoesOnWithThe
     EXPECT_TRUE(listener->frame(0.1f));
     const std::string err = ::testing::internal::GetCapturedStderr();
 
-    const std::string message = "Could not save screenshot_1.png in " + here.folder.string() + ": ";
-    EXPECT_EQ(listener->status().rfind(message, 0), 0u) << listener->status();
-    EXPECT_EQ(err, listener->status() + "\n");
+    // A relative name is saved in the working folder, which standard error names.
+    EXPECT_EQ(err, "Could not save screenshot_1.png in " + here.folder.string() + ": could not open file\n");
+    EXPECT_EQ(listener->status(), "Could not save screenshot_1.png: could not open file");
     listener->updateStats();
     EXPECT_EQ(Ogre::OverlayManager::getSingleton().getOverlayElement("Core/DebugText")->getCaption(),
               listener->status());
