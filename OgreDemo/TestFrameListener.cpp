@@ -98,6 +98,41 @@ float fovyDegrees(const Ogre::Camera* camera) {
     return camera->getFOVy().valueRadians() * Ogre::Math::fRad2Deg;
 }
 
+// What stands at `path` when it is something other than a regular file; empty when nothing does (or when
+// the system cannot tell).
+std::string whatStandsThere(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code unknown;
+    switch (fs::status(path, unknown).type()) {
+    case fs::file_type::none:
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+        return "";
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a named pipe (FIFO)";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device";
+    default:
+        return "something other than a file";
+    }
+}
+
+// `path` as a message names a place looked in, with what is there when that is no file: a name that is
+// there but cannot be read would otherwise read as missing.
+std::string lookedIn(const std::string& path, const char* from) {
+    const std::string there = whatStandsThere(path);
+    return "\"" + path + "\" (from " + from + (there.empty() ? "" : "; " + there + ", not a regular file") +
+           ")";
+}
+
+constexpr const char* kStartFolder = "the folder the program was started in";
+constexpr const char* kResourcesFolder = "the Resources folder";
+
 // The scene loader's failure to find a scene file, as it reported it, with what the program knows of the
 // name: a typo of a built-in name ("House") would otherwise read as a file gone missing.
 class SceneNotFound : public Ogre::FileNotFoundException, public FailureNote {
@@ -125,8 +160,8 @@ std::string sceneNotFoundNote(const std::string& scene, const std::string& start
     } else {
         where = "looked for ";
         if (!file.fromStart.empty())
-            where += "\"" + file.fromStart + "\" (from the folder the program was started in) and ";
-        where += "\"" + file.fromWorking + "\" (from the Resources folder)";
+            where += lookedIn(file.fromStart, kStartFolder) + " and ";
+        where += lookedIn(file.fromWorking, kResourcesFolder);
     }
     return "\"-scene " + scene + "\" names no built-in scene (" + builtInSceneList() +
            "; compared exactly) and no scene file: " + where;
@@ -159,9 +194,11 @@ std::string findProblemFile(const std::string& problem, const std::string& start
     const CommandLineFile file = findCommandLineFile(problem, startFolder);
     if (!file.path.empty())
         return file.path;
-    throw std::runtime_error("The problem file \"" + problem + "\" does not exist: looked for \"" +
-                             file.fromStart + "\" (from the folder the program was started in) and \"" +
-                             file.fromWorking + "\" (from the Resources folder)");
+    const bool somethingThere = !whatStandsThere(file.fromStart).empty();
+    throw std::runtime_error("The problem file \"" + problem + "\" " +
+                             (somethingThere ? "names no regular file" : "does not exist") + ": looked for " +
+                             lookedIn(file.fromStart, kStartFolder) + " and " +
+                             lookedIn(file.fromWorking, kResourcesFolder));
 }
 
 std::string findSceneFile(const std::string& scene, const std::string& startFolder) {
@@ -188,6 +225,9 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     cameraOverlayVisible = true;
     setupOverlays();
 
+    // An empty name would be looked for as the start folder itself.
+    if (params.problem.empty())
+        throw std::invalid_argument("\"-problem\" is empty: it takes a problem file");
     problemFile = findProblemFile(params.problem, startFolder);
     problemAny.load(problemFile);
     // The search is asked for only at the first F; a count or a budget it cannot work with must not wait
@@ -200,8 +240,10 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
         throw std::invalid_argument("\"-scene\" is empty: it takes a built-in scene (" + builtInSceneList() +
                                     ") or a scene file");
     if (!(std::isfinite(params.maxTime) && params.maxTime > 0))
-        throw std::invalid_argument("\"-maxTime " + formatted("%g", params.maxTime) +
-                                    "\": the search needs a time budget of more than 0 milliseconds");
+        throw std::invalid_argument(
+            "\"-maxTime " + formatted("%g", params.maxTime) +
+            "\": the search needs a time budget that is a finite number of milliseconds "
+            "above 0");
 
     psoSolver = std::make_shared<Orvane::PSOSolver>();
     libCamera = std::make_shared<Orvane::Camera>();
@@ -290,7 +332,8 @@ void TestFrameListener::updateOverlays() {
     const float w = q.w, x = q.x, y = q.y, z = q.z;
     const float first =
         static_cast<float>(std::atan2(double(2 * (w * x + y * z)), double(1 - 2 * (x * x + y * y))));
-    const float second = static_cast<float>(std::asin(double(2 * (w * y - x * z))));
+    // Looking along ±x puts the sine at ±1, and rounding can carry it just past, where asin is nan.
+    const float second = static_cast<float>(std::asin(std::clamp(double(2 * (w * y - x * z)), -1.0, 1.0)));
     const float third =
         static_cast<float>(std::atan2(double(2 * (x * y + w * z)), double(1 - 2 * (y * y + z * z))));
 
@@ -401,22 +444,34 @@ SolveResult TestFrameListener::searchBestView() {
     G3D::debugPrintf("\nProblem solved in %.1f msecs with sat %.3f\n", result.seconds * 1000.0f,
                      result.satisfaction);
     if (!evaluated) {
-        // A search that completed a sweep had time to score; its candidates all lay outside the bounds (a
-        // box whose low corner lies above its high one admits none).
-        const bool outOfTime = result.stopReason == Orvane::Solver::STOP_TIME_BUDGET && result.iteration == 0;
+        // The search counts a view scoring 0 or more as valid and one down to −1.5 as cut off; a view inside
+        // the bounds that scored less was evaluated all the same, which only negative weights can bring
+        // about. Otherwise a search that completed a sweep had time to score, so its candidates all lay
+        // outside the bounds (a box whose low corner lies above its high one admits none).
+        const bool scoredBelowZero = result.numEvaluations > result.numOutside;
+        const bool outOfTime = !scoredBelowZero && result.stopReason == Orvane::Solver::STOP_TIME_BUDGET &&
+                               result.iteration == 0;
         const std::string budget = formatted("%g", params.maxTime);
-        G3D::debugPrint(
-            kNoView +
-            (outOfTime ? "the time budget of " + budget +
-                             " ms of processor time ran out before the first view was scored (placing the " +
-                             std::to_string(params.particles) +
-                             " particles counts against it); raise -maxTime or lower -particles"
-                       : std::string("every view the search tried lay outside the problem's camera bounds")) +
-            ". The camera stays where it was.\n");
+        const std::string weights = formatted("%g", libCamera->totalWeight);
+        std::string reason, shortReason;
+        if (scoredBelowZero) {
+            reason = "every view the search scored inside the problem's camera bounds scored below 0 (the "
+                     "problem's weights add up to " +
+                     weights + (libCamera->totalWeight < 0 ? ", less than 0)" : ")");
+            shortReason = "views inside the bounds all scored below 0; weights add up to " + weights;
+        } else if (outOfTime) {
+            reason = "the time budget of " + budget +
+                     " ms of processor time ran out before the first view was scored (placing the " +
+                     std::to_string(params.particles) +
+                     " particles counts against it); raise -maxTime or lower -particles";
+            shortReason = "the " + budget + " ms budget ran out first; raise -maxTime or lower -particles";
+        } else {
+            reason = "every view the search tried lay outside the problem's camera bounds";
+            shortReason = "every view tried lay outside the camera bounds";
+        }
+        G3D::debugPrint(kNoView + reason + ". The camera stays where it was.\n");
         // The statistics overlay's line holds about a hundred characters.
-        statusText = kNoView + (outOfTime ? "the " + budget +
-                                                " ms budget ran out first; raise -maxTime or lower -particles"
-                                          : std::string("every view tried lay outside the camera bounds"));
+        statusText = kNoView + shortReason;
         element("OrvaneTester/Title")->setCaption("No view was evaluated");
         statsVisible = true;
         showDebugOverlay(true);
@@ -453,5 +508,7 @@ SolveResult TestFrameListener::solveProblem(G3D::Any problem, int particles, flo
     result.stopReason = psoSolver->stopReason;
     result.numValid = psoSolver->numValid;
     result.numPruned = psoSolver->numPruned;
+    result.numEvaluations = psoSolver->numEvaluations;
+    result.numOutside = psoSolver->numOutside;
     return result;
 }

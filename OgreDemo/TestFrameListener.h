@@ -27,7 +27,9 @@ struct SolveResult {
     int bestIteration = 0;  // sweep in which the global best last changed
     int stopReason = 0;     // Orvane::Solver::StopReason
     int numValid = 0;       // evaluations with a satisfaction of at least 0
-    int numPruned = 0;      // evaluations cut off early
+    int numPruned = 0;      // evaluations below 0 and above −1.5 (cut off early)
+    int numEvaluations = 0; // every evaluation, those outside the camera bounds included
+    int numOutside = 0;     // evaluations of views outside the camera bounds, which are not scored
 };
 
 // Where a file named on the command line ("-problem", "-scene") is read from, the working folder being the
@@ -97,8 +99,9 @@ public:
     float scoreCurrentView();
     // Key F: prints the banner, searches (solveProblem), moves the Ogre camera to the result, shows it and
     // prints the time and the satisfaction. A search that evaluated no view (its budget spent before the
-    // first evaluation) leaves the camera as it was and says so on standard error, in the title and in the
-    // statistics overlay, after the result line.
+    // first evaluation, every view outside the bounds, or every view scored below −1.5) leaves the camera
+    // as it was and says why on standard error, in the title and in the statistics overlay, after the
+    // result line.
     SolveResult searchBestView();
 
     // Loads `problem` afresh into the library camera, keeps the Ogre camera's field of view, binds the

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -384,25 +386,29 @@ INSTANTIATE_TEST_SUITE_P(
             "does not have: \"g0000\", \"g0001\", \"g0002\", \"g0003\", \"g0004\", \"g0005\", "
             "\"g0006\", \"g0007\", \"g0008\", \"g0009\" \u2026 and 1,002 more"},
         // A budget that evaluates nothing would still move the camera to an unscored view.
-        StartRejectionCase{"NoTimeBudget",
-                           {"box"},
-                           20,
-                           "\"-maxTime 0\": the search needs a time budget of more than 0 milliseconds",
-                           0},
-        StartRejectionCase{"NegativeTimeBudget",
-                           {"box"},
-                           20,
-                           "\"-maxTime -5\": the search needs a time budget of more than 0 milliseconds",
-                           -5},
+        StartRejectionCase{
+            "NoTimeBudget",
+            {"box"},
+            20,
+            "\"-maxTime 0\": the search needs a time budget that is a finite number of milliseconds above 0",
+            0},
+        StartRejectionCase{
+            "NegativeTimeBudget",
+            {"box"},
+            20,
+            "\"-maxTime -5\": the search needs a time budget that is a finite number of milliseconds above 0",
+            -5},
         StartRejectionCase{"NaNTimeBudget",
                            {"box"},
                            20,
-                           "\"-maxTime nan\": the search needs a time budget of more than 0 milliseconds",
+                           "\"-maxTime nan\": the search needs a time budget that is a finite number of "
+                           "milliseconds above 0",
                            std::nanf("")},
         StartRejectionCase{"InfiniteTimeBudget",
                            {"box"},
                            20,
-                           "\"-maxTime inf\": the search needs a time budget of more than 0 milliseconds",
+                           "\"-maxTime inf\": the search needs a time budget that is a finite number of "
+                           "milliseconds above 0",
                            INFINITY},
         // Ogre only asserts on an empty resource name.
         StartRejectionCase{"EmptyScene",
@@ -445,6 +451,38 @@ TEST_F(TestFrameListenerTest, MissingTargetMessageNamesTheSceneAsGiven) {
     }
 }
 
+// A folder of the name in the start folder is passed over for the Resources folder; the message says that
+// the name is taken there, not that nothing is.
+TEST(ProblemPath, SaysWhatStandsInTheStartFolderWhenItIsNoFile) {
+    orvane_test::ScratchDirectory start, working;
+    fs::create_directory(start.Path() + "/shots");
+    const fs::path previous = fs::current_path();
+    fs::current_path(working.Path());
+    try {
+        findProblemFile("shots", start.Path());
+        ADD_FAILURE() << "a folder was taken for the problem file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), withFolders("The problem file \"shots\" names no regular file: looked for "
+                                        "\"$S/shots\" (from the folder the program was started in; a "
+                                        "folder, not a regular file) and \"$W/shots\" (from the Resources "
+                                        "folder)",
+                                        start.Path(), working.Path()));
+    }
+    fs::current_path(previous);
+}
+
+// An empty name would be looked for as the start folder itself, inside the run's own folders.
+TEST_F(TestFrameListenerTest, EmptyProblemIsRefusedAtStart) {
+    params.problem = "";
+    try {
+        start();
+        FAIL() << "the listener started";
+    } catch (const std::invalid_argument& e) {
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(e.what(), "\"-problem\" is empty: it takes a problem file");
+    }
+}
+
 struct SceneNotFoundCase {
     std::string name;
     std::string scene;                // "$S" stands for the start folder
@@ -452,6 +490,7 @@ struct SceneNotFoundCase {
     bool inResourceLocation;          // the scene is a file of an Ogre resource location, naming such a mesh
     std::string failure;              // the start of Ogre's description
     std::string note;                 // "$S" and "$W" stand for the folders; empty: no note
+    std::string madeInStart = ""; // "folder" or "fifo": the scene's name is made as one in the start folder
 };
 
 void PrintTo(const SceneNotFoundCase& c, std::ostream* os) {
@@ -469,6 +508,12 @@ TEST_P(SceneNotFoundTest, NamesTheBuiltInScenesAndWhereTheFileWasLookedFor) {
     orvane_test::ScratchDirectory startFolder, location;
     for (const std::string& f : c.inStart)
         startFolder.WriteFile(f, meshless);
+    const std::string made = startFolder.Path() + "/" + c.scene;
+    if (c.madeInStart == "folder") {
+        fs::create_directory(made);
+    } else if (c.madeInStart == "fifo") {
+        ASSERT_EQ(mkfifo(made.c_str(), 0600), 0);
+    }
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     if (c.inResourceLocation) {
         location.WriteFile(c.scene, meshless);
@@ -521,6 +566,29 @@ INSTANTIATE_TEST_SUITE_P(
             "Unable to read Diorama scene file: $S/gone.scene",
             "\"-scene $S/gone.scene\" names no built-in scene (office, city, house, 1984; compared "
             "exactly) and no scene file: \"$S/gone.scene\" does not exist"},
+        // Something of the name is there, and a message that says only where it was looked for would read
+        // as if nothing were.
+        SceneNotFoundCase{"FolderInTheStartFolder",
+                          "shots",
+                          {},
+                          false,
+                          "Could not open XML file: shots",
+                          "\"-scene shots\" names no built-in scene (office, city, house, 1984; compared "
+                          "exactly) and no scene file: looked for \"$S/shots\" (from the folder the program "
+                          "was started in; a folder, not a regular file) and \"$W/shots\" (from the "
+                          "Resources folder)",
+                          "folder"},
+        SceneNotFoundCase{
+            "FifoInTheStartFolder",
+            "pipe.scene",
+            {},
+            false,
+            "Could not open XML file: pipe.scene",
+            "\"-scene pipe.scene\" names no built-in scene (office, city, house, 1984; compared "
+            "exactly) and no scene file: looked for \"$S/pipe.scene\" (from the folder the "
+            "program was started in; a named pipe (FIFO), not a regular file) and "
+            "\"$W/pipe.scene\" (from the Resources folder)",
+            "fifo"},
         // The scene was found; what is missing is the loader's to say.
         SceneNotFoundCase{"MeshOfASceneFileMissing",
                           "mine.scene",
@@ -550,6 +618,21 @@ TEST_F(TestFrameListenerTest, CaptionsShowTheCameraPoseInDegrees) {
     const std::string direction = caption("OrvaneTester/CameraDirection");
     EXPECT_EQ(direction.rfind("Direction: -0.5 ", 0), 0u) << direction;
     EXPECT_EQ(caption("OrvaneTester/CameraUp"), "Up: 0 1 0");
+}
+
+// A view along ±x puts the middle angle's sine at ±1, and float rounding carries it just past for the
+// quaternions nearest to a quarter turn about the vertical, where an arc sine is nan.
+TEST_F(TestFrameListenerTest, OrientationAlongTheXAxisShowsAQuarterTurn) {
+    start();
+    for (const float half : {0.70710677f, 0.70710683f, 0.7071069f}) {
+        for (const auto& [sign, angle] : {std::pair{1.0f, " 90 "}, std::pair{-1.0f, " -90 "}}) {
+            SCOPED_TRACE(std::to_string(half) + angle);
+            OgreCompat::setOrientation(camera, Ogre::Quaternion(half, 0, sign * half, 0));
+            listener->updateOverlays();
+            const std::string shown = caption("OrvaneTester/CameraOrientation");
+            EXPECT_NE(shown.find(angle), std::string::npos) << shown;
+        }
+    }
 }
 
 // ---- key E: the current view's score
@@ -625,11 +708,34 @@ TEST_F(TestFrameListenerTest, EThatCannotSaveTheWindowStillShowsTheScoreAndTheRu
     const std::string err = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(caption("OrvaneTester/Title"), "Camera Sat: 1");
-    EXPECT_EQ(err.rfind("Could not save box.pb.any.png in " + resources.Path() + ": ", 0), 0u) << err;
+    EXPECT_EQ(err, "Could not save box.pb.any.png in " + resources.Path() + ": could not open file\n");
 
     fs::remove(image());
     EXPECT_TRUE(listener->keyFrame());
     EXPECT_TRUE(fs::is_regular_file(image()));
+}
+
+// The image of a problem from the start folder goes beside it, by a path of its own: the working folder has
+// no part in where it went. The overlay's line has room for the file's name, not a long path.
+TEST_F(TestFrameListenerTest, EThatCannotSaveBesideTheProblemNamesThatPathAlone) {
+    orvane_test::ScratchDirectory startFolder;
+    const std::string below =
+        "a-folder-whose-name-is-long-enough-to-run-past-the-end-of-the-overlay-line/mine";
+    startFolder.WriteFile(below + "/desk.pb.any", boxProblem("2"));
+    const std::string written = startFolder.Path() + "/" + below + "/desk.pb.any.png";
+    fs::create_directory(written);
+    fs::current_path(startFolder.Path());
+    params.problem = below + "/desk.pb.any";
+    start();
+
+    listener->keys.press(OIS::KC_E);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(listener->keyFrame());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(err, "Could not save " + written + ": could not open file\n");
+    listener->updateOverlays();
+    EXPECT_EQ(caption("Core/DebugText"), "Could not save desk.pb.any.png: could not open file");
 }
 
 // ---- key F: the search
@@ -715,6 +821,36 @@ TEST_F(TestFrameListenerTest, SearchOfBoundsThatAdmitNoViewSaysSo) {
         "bounds. The camera stays where it was.\n";
     ASSERT_GE(err.size(), end.size()) << err;
     EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+}
+
+// A view inside the bounds that scores −1.5 or less counts neither as valid nor as cut off; such a search
+// scored views all the same, and its reason says so, not that the views lay outside the bounds.
+TEST_F(TestFrameListenerTest, SearchWhoseViewsAllScoreBelowZeroBlamesTheWeights) {
+    // From this far the box lies wholly in every view, each of which then scores -3.
+    std::string problem = boxProblem("-3");
+    const std::string bounds = "posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8))";
+    problem.replace(problem.find(bounds), bounds.size(),
+                    "posBounds = AABox(Vector3(-1, -1, 20), Vector3(1, 1, 22))");
+    resources.WriteFile("negative.pb.any", problem);
+    params.problem = "negative.pb.any";
+    params.maxTime = 5;
+    start();
+    const Ogre::Vector3 position = camera->getDerivedPosition();
+    ::testing::internal::CaptureStderr();
+    const SolveResult result = listener->searchBestView();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result.numValid + result.numPruned, 0);
+    EXPECT_GT(result.numEvaluations, result.numOutside);
+    EXPECT_EQ(camera->getDerivedPosition(), position);
+    const std::string end = "No view was evaluated: every view the search scored inside the problem's camera "
+                            "bounds scored below 0 (the problem's weights add up to -3, less than 0). The "
+                            "camera stays where it was.\n";
+    ASSERT_GE(err.size(), end.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+    listener->updateOverlays();
+    EXPECT_EQ(caption("Core/DebugText"),
+              "No view was evaluated: views inside the bounds all scored below 0; weights add up to -3");
 }
 
 TEST_F(TestFrameListenerTest, SearchOfAWeightlessProblemShowsZero) {

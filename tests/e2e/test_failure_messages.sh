@@ -3,8 +3,9 @@
 # row and column when it knows them); a run without a render system says which configuration file is missing
 # or which render system is unknown; a relative "-problem" path found nowhere says where it was looked for.
 # A relative "-problem" path is read from the folder the program was started in when it names a file there,
-# and E saves the view beside it. A time budget that is no number above 0 is refused; a "-problem" folder is
-# called one; a problem without properties, or with a number that is not finite, is refused.
+# and E saves the view beside it. A time budget that is no finite number above 0, a particle count beyond an
+# int and an empty "-problem" are refused; a "-problem" folder is called one; a problem without properties, or
+# with a number that is not finite, is refused.
 set -euo pipefail
 source "$(dirname "$0")/driver.sh"
 BUILD=$1
@@ -44,11 +45,18 @@ expect_message "missing problem" "" \
     "The run failed: std::runtime_error: The problem file \"p/nosuch.pb.any\" does not exist: looked for \"\$C/p/nosuch.pb.any\" (from the folder the program was started in) and \"$R/p/nosuch.pb.any\" (from the Resources folder)" \
     -problem p/nosuch.pb.any
 # A budget that cannot pay for one evaluation is refused before the search is ever asked for.
-for budget in 0 -5 nan; do
+for budget in 0 -5 nan inf; do
     expect_message "-maxTime $budget" "" \
-        "The run failed: std::invalid_argument: \"-maxTime $budget\": the search needs a time budget of more than 0 milliseconds" \
+        "The run failed: std::invalid_argument: \"-maxTime $budget\": the search needs a time budget that is a finite number of milliseconds above 0" \
         -maxTime "$budget"
 done
+# A count beyond an int would wrap round into another count (4294967297 into 1) and search with it.
+expect_message "-particles beyond an int" "" \
+    "The run failed: std::invalid_argument: \"-particles 4294967297\": the search takes at most 2147483647 particles" \
+    -particles 4294967297
+# An empty name would be looked for as the folder the program started in, one of the run's own.
+expect_message "empty -problem" "" "The run failed: std::invalid_argument: \"-problem\" is empty: it takes a problem file" \
+    -problem ""
 expect_message "problem that is a folder" "mkdir folder.pb.any" \
     "The run failed: G3D::ParseError: Could not read file: folder.pb.any: it is a folder, not a regular file" \
     -problem folder.pb.any
@@ -60,7 +68,7 @@ expect_message "problem without properties" \
     -problem empty.pb.any
 expect_message "framing corner that is no number" \
     "sed 's/min = Vector2(0.2, 0.35)/min = Vector2(nan, 0.35)/' computer.office.pb.any >nan.pb.any" \
-    "The run failed: G3D::ParseError: nan.pb.any:40(27): Property \"computerCentred\" has \"min\".x = nan; it must be a finite number within the range of a float (about 3.4e+38)" \
+    "The run failed: G3D::ParseError: nan.pb.any:40(27): Property \"computerCentred\" has \"min\".x = nan; it must be a number (inf, -inf or one beyond a float's range leaves that side unbounded)" \
     -problem nan.pb.any
 
 # A problem of the user's own, beside the folder the program is started in, read by its relative path; E
