@@ -33,7 +33,8 @@ struct GeometrySettings {
     Ogre::String name;
     bool castShadows = true;
     Types::ObjectVisibility visibility = Types::OBJECT_VISIBILITY_DEFAULT;
-    Ogre::String renderQueue;
+    Ogre::String renderQueue; // as written; empty keeps the queue the geometry was created with
+    Ogre::uint8 renderQueueGroup = Ogre::RENDER_QUEUE_MAIN;
     Ogre::Real renderingDistance = 0;
     Ogre::Vector3 origin = Ogre::Vector3::ZERO;
     Ogre::Vector3 dimensions = Ogre::Vector3(1000000, 1000000, 1000000);
@@ -46,6 +47,7 @@ GeometrySettings ReadGeometrySettings(const TiXmlElement* element) {
     settings.castShadows = GetBoolAttribute(element, "castShadows", true);
     settings.visibility = GetObjectVisibilityAttribute(element, "visible");
     settings.renderQueue = GetStringAttribute(element, "renderQueue");
+    settings.renderQueueGroup = ParseRenderQueue(settings.renderQueue);
     settings.renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
     for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
          child = IterateChildElements(element, child)) {
@@ -61,9 +63,11 @@ GeometrySettings ReadGeometrySettings(const TiXmlElement* element) {
 }
 
 // A region (or batch instance) without a positive size on every axis cannot hold anything: Ogre divides by
-// the size to place each mesh and aborts in the build on a negative one.
-void CheckGeometryDimensions(const GeometrySettings& settings, const Ogre::String& kind,
-                             const Ogre::String& source) {
+// the size to place each mesh and aborts in the build on a negative one. Checked with the render queue
+// before the geometry is made, so that a refused one leaves no geometry of its name behind.
+void CheckGeometrySettings(const GeometrySettings& settings, const Ogre::String& kind,
+                           const Ogre::String& source) {
+    CheckRenderQueue(settings.renderQueueGroup, settings.renderQueue, kind + " " + settings.name, source);
     const Ogre::Vector3& size = settings.dimensions;
     if (!(size.x > 0 && size.y > 0 && size.z > 0))
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
@@ -85,7 +89,7 @@ void ApplyGeometrySettings(Geometry* geometry, const GeometrySettings& settings,
     geometry->setOrigin(settings.origin);
     (geometry->*setDimensions)(settings.dimensions);
     if (!settings.renderQueue.empty())
-        geometry->setRenderQueueGroup(ParseRenderQueue(settings.renderQueue));
+        geometry->setRenderQueueGroup(settings.renderQueueGroup);
     geometry->setRenderingDistance(settings.renderingDistance);
 }
 
@@ -182,9 +186,12 @@ void DioramaScene::LoadTerrain(const TiXmlElement* element) {
     const String renderQueue = GetStringAttribute(element, "renderQueue");
     const String dataFile = GetStringAttribute(element, "dataFile");
     if (!dataFile.empty()) {
+        // Read before the world geometry is loaded, so that a queue Ogre cannot take loads none.
+        const Ogre::uint8 queue = ParseRenderQueue(renderQueue);
+        CheckRenderQueue(queue, renderQueue, "world geometry " + dataFile, "DioramaScene::LoadTerrain");
         sceneManager->setWorldGeometry(dataFile);
         if (!renderQueue.empty())
-            sceneManager->setWorldGeometryRenderQueue(ParseRenderQueue(renderQueue));
+            sceneManager->setWorldGeometryRenderQueue(queue);
     }
 
     for (const TiXmlElement* child = IterateChildElements(element, nullptr); child;
@@ -254,7 +261,7 @@ void DioramaScene::LoadInstancedGeometries(const TiXmlElement* element) {
 void DioramaScene::LoadInstancedGeometry(const TiXmlElement* element) {
     const GeometrySettings settings = ReadGeometrySettings(element);
     const unsigned int batchCount = GetUIntAttribute(element, "batchCount", 0);
-    CheckGeometryDimensions(settings, "instanced geometry", "DioramaScene::LoadInstancedGeometry");
+    CheckGeometrySettings(settings, "instanced geometry", "DioramaScene::LoadInstancedGeometry");
     if (batchCount > MAX_INSTANCED_BATCH_COUNT)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                     "Invalid instanced geometry batch count specified for " + settings.name + ": " +
@@ -291,7 +298,7 @@ void DioramaScene::LoadStaticGeometries(const TiXmlElement* element) {
 
 void DioramaScene::LoadStaticGeometry(const TiXmlElement* element) {
     const GeometrySettings settings = ReadGeometrySettings(element);
-    CheckGeometryDimensions(settings, "static geometry", "DioramaScene::LoadStaticGeometry");
+    CheckGeometrySettings(settings, "static geometry", "DioramaScene::LoadStaticGeometry");
 
     Ogre::StaticGeometry* geometry = sceneManager->createStaticGeometry(settings.name);
     ApplyGeometrySettings(geometry, settings, &Ogre::StaticGeometry::setRegionDimensions);

@@ -111,7 +111,8 @@ void DioramaScene::LoadEntity(const TiXmlElement* element, const Types::MovableO
     parameters.meshFile = GetStringAttribute(element, "meshFile");
     parameters.materialFile = GetStringAttribute(element, "materialFile");
     parameters.castShadows = GetBoolAttribute(element, "castShadows", true);
-    parameters.renderQueue = ParseRenderQueue(GetStringAttribute(element, "renderQueue"));
+    const String renderQueue = GetStringAttribute(element, "renderQueue");
+    parameters.renderQueue = ParseRenderQueue(renderQueue);
     parameters.renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
     extraData->id = GetStringAttribute(element, "id");
     extraData->receiveShadows = GetBoolAttribute(element, "receiveShadows", true);
@@ -136,6 +137,8 @@ void DioramaScene::LoadEntity(const TiXmlElement* element, const Types::MovableO
 
     if (callback)
         callback->CreatingEntity(this, parameters);
+    CheckRenderQueue(parameters.renderQueue, renderQueue, "entity " + parameters.name,
+                     "DioramaScene::LoadEntity");
 
     Ogre::MeshManager& meshManager = Ogre::MeshManager::getSingleton();
     const bool meshExisted = meshManager.resourceExists(parameters.meshFile, AutodetectGroup());
@@ -293,9 +296,12 @@ void DioramaScene::LoadParticleSystem(const TiXmlElement* element, const Types::
     const String name = GetNewObjectName(element, owner.node);
     extraData->id = GetStringAttribute(element, "id");
     const ObjectFlags flags = ReadObjectFlags(element);
-    const Ogre::uint8 renderQueue = ParseRenderQueue(GetStringAttribute(element, "renderQueue"));
+    const String renderQueueText = GetStringAttribute(element, "renderQueue");
+    const Ogre::uint8 renderQueue = ParseRenderQueue(renderQueueText);
     const float renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
     const String templateName = GetStringAttribute(element, "file");
+    CheckRenderQueue(renderQueue, renderQueueText, "particle system " + name,
+                     "DioramaScene::LoadParticleSystem");
 
     Ogre::ParticleSystem* particleSystem = sceneManager->createParticleSystem(name, templateName);
     ApplyFlagsAndVisibility(particleSystem, flags);
@@ -330,10 +336,12 @@ void DioramaScene::LoadBillboardSet(const TiXmlElement* element, const Types::Mo
     const bool cullIndividual = GetBoolAttribute(element, "cullIndividual", false);
     const bool sort = GetBoolAttribute(element, "sort", false);
     const bool accurateFacing = GetBoolAttribute(element, "accurateFacing", false);
-    const Ogre::uint8 renderQueue = ParseRenderQueue(GetStringAttribute(element, "renderQueue"));
+    const String renderQueueText = GetStringAttribute(element, "renderQueue");
+    const Ogre::uint8 renderQueue = ParseRenderQueue(renderQueueText);
     const float renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
 
     CheckBillboardPoolSize(poolSize, name, "DioramaScene::LoadBillboardSet");
+    CheckRenderQueue(renderQueue, renderQueueText, "billboard set " + name, "DioramaScene::LoadBillboardSet");
 
     Ogre::BillboardSet* billboardSet = sceneManager->createBillboardSet(name, 20);
     ApplyFlagsAndVisibility(billboardSet, flags);
@@ -422,7 +430,8 @@ void DioramaScene::LoadPlane(const TiXmlElement* element, const Types::MovableOb
     parameters.normals = GetBoolAttribute(element, "normals", true);
     parameters.createMovablePlane = GetBoolAttribute(element, "movablePlane", true);
     parameters.castShadows = GetBoolAttribute(element, "castShadows", true);
-    parameters.renderQueue = ParseRenderQueue(GetStringAttribute(element, "renderQueue"));
+    const String renderQueue = GetStringAttribute(element, "renderQueue");
+    parameters.renderQueue = ParseRenderQueue(renderQueue);
     parameters.renderingDistance = GetRealAttribute(element, "renderingDistance", 0);
     extraData->id = GetStringAttribute(element, "id");
     extraData->receiveShadows = GetBoolAttribute(element, "receiveShadows", true);
@@ -447,6 +456,8 @@ void DioramaScene::LoadPlane(const TiXmlElement* element, const Types::MovableOb
     if (callback)
         callback->CreatingPlane(this, parameters);
     CheckPlaneCounts(parameters, "DioramaScene::LoadPlane");
+    CheckRenderQueue(parameters.renderQueue, renderQueue, "plane " + parameters.name,
+                     "DioramaScene::LoadPlane");
     CheckExtent(PlaneExtent(parameters), "plane extent specified for " + parameters.name,
                 "DioramaScene::LoadPlane");
 

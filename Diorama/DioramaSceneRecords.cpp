@@ -1,11 +1,14 @@
 #include "DioramaSceneRecords.h"
 
+#include "DioramaUtilities.h"
+
 #include <OgreAnimation.h>
 #include <OgreAnimationTrack.h>
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
 #include <OgreException.h>
+#include <OgreRenderQueue.h>
 #include <OgreStringConverter.h>
 #include <OgreSceneNode.h>
 
@@ -176,6 +179,24 @@ void CheckBillboardPoolSize(unsigned int poolSize, const Ogre::String& name, con
                         Ogre::StringConverter::toString(poolSize) + " (at most " +
                         Ogre::StringConverter::toString(MAX_BILLBOARD_POOL_SIZE) + ")",
                     source);
+}
+
+void CheckRenderQueue(Ogre::uint8 queue, const Ogre::String& written, const Ogre::String& subject,
+                      const Ogre::String& source) {
+    if (queue <= Ogre::RENDER_QUEUE_MAX)
+        return;
+    const Ogre::String number = Ogre::StringConverter::toString(static_cast<unsigned int>(queue));
+    const Ogre::String limit =
+        "at most " + Ogre::StringConverter::toString(static_cast<unsigned int>(Ogre::RENDER_QUEUE_MAX));
+    // The file's own spelling ("456", "0200") is what its author looks for, but it is quoted only while it
+    // still gives the queue: a callback may have put another in the record since.
+    const bool textGivesQueue =
+        !written.empty() && written != number && DioramaUtilities::ParseRenderQueue(written) == queue;
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                "Invalid render queue specified for " + subject + ": " +
+                    (textGivesQueue ? written + " (queue " + number + ", " + limit + ")"
+                                    : number + " (" + limit + ")"),
+                source);
 }
 
 } // namespace Diorama

@@ -247,4 +247,13 @@ const unsigned int MAX_BILLBOARD_POOL_SIZE = 1000000;
 // size specified for <name>: <size> (at most 1000000)", raised from `source`.
 void CheckBillboardPoolSize(unsigned int poolSize, const Ogre::String& name, const Ogre::String& source);
 
+// Ogre 1.12 aborts the program on a render queue above RENDER_QUEUE_MAX (105) wherever an object takes one,
+// and a plain number in a file reads modulo 256, so "200" gets that far. Refuses such a queue with
+// InvalidParametersException "Invalid render queue specified for <subject>: <queue> (at most 105)", raised
+// from `source`; `subject` names the kind and the object ("entity floor"). `written` is the file's text of
+// the queue, empty where none is kept: a text that gives the queue as another number is quoted with it
+// ("456 (queue 200, at most 105)"); one that no longer gives it (a callback changed the record) is not.
+void CheckRenderQueue(Ogre::uint8 queue, const Ogre::String& written, const Ogre::String& subject,
+                      const Ogre::String& source);
+
 } // namespace Diorama

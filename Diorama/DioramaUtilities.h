@@ -209,7 +209,8 @@ Ogre::TextureType ParseTextureType(const Ogre::String& textureType);
 // Exact, case-sensitive names such as "PF_A8R8G8B8".
 Ogre::PixelFormat ParsePixelFormat(const Ogre::String& pixelFormat);
 // A queue name with an optional "+offset", or a number; the empty text gives the main queue (50).
-// Results are capped at 105 (numbers are only reduced modulo 256).
+// Results are capped at 105 (numbers are only reduced modulo 256, so they may exceed what Ogre takes: the
+// readers refuse such a queue with CheckRenderQueue before it reaches an object).
 Ogre::uint8 ParseRenderQueue(const Ogre::String& renderQueue);
 
 // Never throw:

@@ -327,4 +327,24 @@ TEST_F(DioramaSceneObjectsTest, CallbackMayChangeTheEntityRecordBeforeTheEntityI
     EXPECT_FALSE(sceneManager->getEntity("e")->getCastShadows());
 }
 
+// The queue is checked after the callback, which may raise it beyond what Ogre takes; the file's text, which
+// no longer gives the queue, is not quoted.
+TEST_F(DioramaSceneObjectsTest, QueueACallbackPutInTheEntityRecordIsRefusedAsTheFilesWouldBe) {
+    struct RaiseQueue : orvane_test::EventLog {
+        void CreatingEntity(Diorama::DioramaScene*, Diorama::Types::EntityParameters& parameters) override {
+            parameters.renderQueue = 200;
+        }
+    } raise;
+    orvane_test::MakeBoxMesh("real.mesh", Ogre::Vector3(1, 1, 1));
+    ExpectOgreFailure(
+        [&] {
+            loader.Load(
+                R"(<scene><nodes><node name="n"><entity name="e" meshFile="real.mesh" renderQueue="overlay"/></node></nodes></scene>)",
+                nullptr, DioramaScene::LOAD_FROM_XML_TEXT, sceneManager, nullptr, &raise, Ogre::RGN_DEFAULT);
+        },
+        {&typeid(Ogre::InvalidParametersException),
+         "Invalid render queue specified for entity e: 200 (at most 105)", "DioramaScene::LoadEntity"});
+    EXPECT_FALSE(sceneManager->hasEntity("e"));
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -355,6 +357,102 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"V1_8", "1.8", false}, VersionCase{"V1_10_0", "1.10.0", false},
                       VersionCase{"V2_0", "2.0", false}, VersionCase{"HugeMinor", "1.72333333", false}),
     [](const ::testing::TestParamInfo<VersionCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Render queues. Ogre 1.12 aborts the program on a queue above its highest (105) wherever it takes one,
+// and a plain number reads modulo 256, so "200" gets that far: each kind that hands its queue to Ogre
+// refuses such a queue before Ogre makes anything of it.
+
+struct RenderQueueRefusalCase {
+    const char* name;
+    const char* xml; // box.mesh is there to be drawn
+    const char* description;
+    const char* source;
+    // Whether anything of the refused object is in Ogre; null where there is nothing to ask.
+    bool (*leftBehind)(Ogre::SceneManager*);
+};
+
+class DioramaRenderQueueRefusalTest : public orvane_test::SceneLoaderTest,
+                                      public ::testing::WithParamInterface<RenderQueueRefusalCase> {};
+
+TEST_P(DioramaRenderQueueRefusalTest, QueueAboveOgresHighestIsRefusedNamingTheObjectAndLeavesNoneOfIt) {
+    orvane_test::MakeBoxMesh("box.mesh", Ogre::Vector3(1, 1, 1));
+    const RenderQueueRefusalCase& refusal = GetParam();
+    ExpectOgreFailure([&] { LoadText(refusal.xml); },
+                      {&typeid(Ogre::InvalidParametersException), refusal.description, refusal.source});
+    EXPECT_EQ(events.events.back(), "FinishedLoadingScene:false");
+    if (refusal.leftBehind) {
+        EXPECT_FALSE(refusal.leftBehind(sceneManager));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DioramaRenderQueueRefusalTest,
+    ::testing::Values(
+        RenderQueueRefusalCase{
+            "Entity",
+            R"(<scene><nodes><node name="n"><entity name="floor" meshFile="box.mesh" renderQueue="200"/></node></nodes></scene>)",
+            "Invalid render queue specified for entity floor: 200 (at most 105)", "DioramaScene::LoadEntity",
+            [](Ogre::SceneManager* scene) { return scene->hasEntity("floor"); }},
+        // The file's own text is quoted, with the queue it reads as.
+        RenderQueueRefusalCase{
+            "EntityOfANumberBeyond255",
+            R"(<scene><nodes><node name="n"><entity name="floor" meshFile="box.mesh" renderQueue="456"/></node></nodes></scene>)",
+            "Invalid render queue specified for entity floor: 456 (queue 200, at most 105)",
+            "DioramaScene::LoadEntity", [](Ogre::SceneManager* scene) { return scene->hasEntity("floor"); }},
+        RenderQueueRefusalCase{
+            "BillboardSet",
+            R"(<scene><nodes><node name="n"><billboardSet name="signs" renderQueue="106"><billboard/></billboardSet></node></nodes></scene>)",
+            "Invalid render queue specified for billboard set signs: 106 (at most 105)",
+            "DioramaScene::LoadBillboardSet",
+            [](Ogre::SceneManager* scene) { return scene->hasBillboardSet("signs"); }},
+        RenderQueueRefusalCase{
+            "Plane",
+            R"(<scene><nodes><node name="n"><plane name="water" renderQueue="255"><normal x="0" y="1" z="0"/></plane></node></nodes></scene>)",
+            "Invalid render queue specified for plane water: 255 (at most 105)", "DioramaScene::LoadPlane",
+            [](Ogre::SceneManager* scene) {
+                return scene->hasEntity("water") ||
+                       Ogre::MeshManager::getSingleton().getByName("water", Ogre::RGN_DEFAULT) != nullptr;
+            }},
+        // Refused before Ogre looks for the template, which the window-less root cannot make.
+        RenderQueueRefusalCase{
+            "ParticleSystem",
+            R"(<scene><nodes><node name="n"><particleSystem name="smoke" file="Smoke" renderQueue="200"/></node></nodes></scene>)",
+            "Invalid render queue specified for particle system smoke: 200 (at most 105)",
+            "DioramaScene::LoadParticleSystem",
+            [](Ogre::SceneManager* scene) { return scene->hasParticleSystem("smoke"); }},
+        RenderQueueRefusalCase{
+            "StaticGeometry",
+            R"(<scene><staticGeometries><staticGeometry name="walls" renderQueue="200"><entities><entity meshFile="box.mesh"/></entities></staticGeometry></staticGeometries></scene>)",
+            "Invalid render queue specified for static geometry walls: 200 (at most 105)",
+            "DioramaScene::LoadStaticGeometry",
+            [](Ogre::SceneManager* scene) { return scene->hasStaticGeometry("walls"); }},
+        // Refused before the world geometry is asked for, which the generic scene manager would refuse.
+        RenderQueueRefusalCase{
+            "WorldGeometry", R"(<scene><terrain dataFile="terrain.cfg" renderQueue="200"/></scene>)",
+            "Invalid render queue specified for world geometry terrain.cfg: 200 (at most 105)",
+            "DioramaScene::LoadTerrain", nullptr}),
+    [](const ::testing::TestParamInfo<RenderQueueRefusalCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(DioramaSceneTest, QueuesUpToOgresHighestLoadAsRead) {
+    orvane_test::MakeBoxMesh("box.mesh", Ogre::Vector3(1, 1, 1));
+    // A number wraps at 256 without a cap; a name with an offset is capped at the highest queue.
+    const std::vector<std::pair<std::string, int>> queues = {{"300", 44}, {"overlay+50", 105}, {"105", 105}};
+    std::string xml = R"(<scene><nodes><node name="n">)";
+    for (size_t index = 0; index < queues.size(); ++index)
+        xml += R"(<entity name="e)" + std::to_string(index) + R"(" meshFile="box.mesh" renderQueue=")" +
+               queues[index].first + R"("/>)";
+    xml += R"(</node></nodes><staticGeometries><staticGeometry name="walls" renderQueue="300">
+      <entities><entity meshFile="box.mesh"/></entities></staticGeometry></staticGeometries></scene>)";
+    LoadText(xml);
+    for (size_t index = 0; index < queues.size(); ++index)
+        EXPECT_EQ(sceneManager->getEntity("e" + std::to_string(index))->getRenderQueueGroup(),
+                  queues[index].second)
+            << queues[index].first;
+    EXPECT_EQ(sceneManager->getStaticGeometry("walls")->getRenderQueueGroup(), 44);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Scene files on disk and resource locations.

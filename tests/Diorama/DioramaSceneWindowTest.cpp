@@ -199,15 +199,18 @@ TEST_F(DioramaWindowTest, InstancedGeometryGetsItsBatchInstancesAfterTheBuild) {
     EXPECT_FALSE(sceneManager->hasEntity("__instancedGeometryEntity"));
 }
 
-TEST_F(DioramaWindowTest, InstancedGeometryOfNoPositiveBatchSizeOrOfTooManyBatchesIsRefusedBeforeItIsMade) {
+TEST_F(DioramaWindowTest,
+       InstancedGeometryOfNoPositiveBatchSizeTooManyBatchesOrTooHighAQueueIsRefusedBeforeItIsMade) {
     orvane_test::MakeBoxMesh("windowInstanceBox.mesh", Ogre::Vector3(1, 1, 1));
-    // Ogre aborts in the build of the first batch instance on the negative size; "-1" batch instances
-    // would be four thousand million copies.
+    // Ogre aborts in the build of the first batch instance on the negative size, and on a queue above 105
+    // when a batch instance takes it; "-1" batch instances would be four thousand million copies.
     const std::vector<std::pair<std::string, std::string>> refused = {
         {R"(batchCount="1"><dimensions x="-1" y="1" z="1"/>)",
          "Invalid instanced geometry dimensions specified for i: -1 by 1 by 1"},
         {R"(batchCount="-1">)",
-         "Invalid instanced geometry batch count specified for i: 4294967295 (at most 100000)"}};
+         "Invalid instanced geometry batch count specified for i: 4294967295 (at most 100000)"},
+        {R"(batchCount="2" renderQueue="200">)",
+         "Invalid render queue specified for instanced geometry i: 200 (at most 105)"}};
     for (const auto& geometry : refused) {
         orvane_test::ExpectOgreFailure(
             [&] {
