@@ -714,6 +714,8 @@ void DioramaModel::CreateEntity(Ogre::SceneManager* sceneManager, const String& 
                                 Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                 DioramaModelInstanceCallback* callback,
                                 const String& defaultResourceGroupName) const {
+    CheckRenderQueue(parameters->renderQueue, "", "entity " + objectName + " (" + DescribeOwner(owner) + ")",
+                     "DioramaModel::CreateEntity");
     Ogre::MeshManager& meshManager = Ogre::MeshManager::getSingleton();
     const bool meshExisted = meshManager.resourceExists(parameters->meshFile, AutodetectGroup());
     const String& groupName =
@@ -822,6 +824,9 @@ void DioramaModel::CreateParticleSystem(Ogre::SceneManager* sceneManager, const 
                                         const Types::MovableObjectOwner& owner,
                                         Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                         DioramaModelInstanceCallback* callback) const {
+    CheckRenderQueue(parameters->renderQueue, "",
+                     "particle system " + objectName + " (" + DescribeOwner(owner) + ")",
+                     "DioramaModel::CreateParticleSystem");
     Ogre::ParticleSystem* particleSystem = sceneManager->createParticleSystem(objectName, parameters->file);
     ApplyFlagsAndVisibility(particleSystem, *parameters);
     particleSystem->setRenderQueueGroup(parameters->renderQueue);
@@ -840,6 +845,9 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
                                       Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                       DioramaModelInstanceCallback* callback) const {
     CheckBillboardPoolSize(parameters->poolSize, parameters->name, "DioramaModel::CreateBillboardSet");
+    CheckRenderQueue(parameters->renderQueue, "",
+                     "billboard set " + objectName + " (" + DescribeOwner(owner) + ")",
+                     "DioramaModel::CreateBillboardSet");
     Ogre::BillboardSet* billboardSet = sceneManager->createBillboardSet(objectName, 20);
     ApplyFlagsAndVisibility(billboardSet, *parameters);
     billboardSet->setRenderQueueGroup(parameters->renderQueue);
@@ -893,6 +901,8 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
                                DioramaModelInstanceCallback* callback,
                                const String& defaultResourceGroupName) const {
     CheckPlaneCounts(*parameters, "DioramaModel::CreatePlane");
+    CheckRenderQueue(parameters->renderQueue, "", "plane " + objectName + " (" + DescribeOwner(owner) + ")",
+                     "DioramaModel::CreatePlane");
     CheckExtent(PlaneExtent(*parameters), "plane extent specified for " + parameters->name,
                 "DioramaModel::CreatePlane");
     // An unnamed plane's entity has a name of its own in the instance, which its mesh shares.

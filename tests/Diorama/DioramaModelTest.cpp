@@ -546,7 +546,37 @@ INSTANTIATE_TEST_SUITE_P(
             "Plane",
             R"(<node><plane name="floor" distance="-2e38"><normal x="0" y="1" z="0"/></plane></node>)",
             "Invalid plane extent specified for floor: 2e+38 (at most 8.50706e+37)",
-            "DioramaModel::CreatePlane"}),
+            "DioramaModel::CreatePlane"},
+        // A model keeps the queue it read, not its text: "456" shows as 200.
+        ModelObjectCase{
+            "EntityRenderQueue",
+            R"(<node><node name="wing"><entity name="body" meshFile="model.mesh" renderQueue="456"/></node></node>)",
+            "Invalid render queue specified for entity sbody (model file object.model, node swing): 200 (at "
+            "most "
+            "105)",
+            "DioramaModel::CreateEntity"},
+        ModelObjectCase{
+            "BillboardSetRenderQueue",
+            R"(<node><node name="wing"><billboardSet name="signs" renderQueue="106"><billboard/></billboardSet></node></node>)",
+            "Invalid render queue specified for billboard set ssigns (model file object.model, node swing): "
+            "106 "
+            "(at most 105)",
+            "DioramaModel::CreateBillboardSet"},
+        ModelObjectCase{
+            "PlaneRenderQueue",
+            R"(<node><node name="wing"><plane name="floor" renderQueue="200"><normal x="0" y="1" z="0"/></plane></node></node>)",
+            "Invalid render queue specified for plane sfloor (model file object.model, node swing): 200 (at "
+            "most "
+            "105)",
+            "DioramaModel::CreatePlane"},
+        // Refused before Ogre looks for the template, which the window-less root cannot make.
+        ModelObjectCase{
+            "ParticleSystemRenderQueue",
+            R"(<node><node name="wing"><particleSystem name="smoke" file="Smoke" renderQueue="200"/></node></node>)",
+            "Invalid render queue specified for particle system ssmoke (model file object.model, node "
+            "swing): 200 "
+            "(at most 105)",
+            "DioramaModel::CreateParticleSystem"}),
     [](const ::testing::TestParamInfo<ModelObjectCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DioramaModelTest, ReaderKeepsTheFileAsRecordsWithItsOwnDefaults) {
