@@ -1,5 +1,7 @@
 #include "InstancedGeometry.h"
 
+#include "DioramaSceneRecords.h"
+
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreRenderQueue.h>
@@ -66,6 +68,8 @@ void InstancedGeometry::setVisible(bool show) {
 }
 
 void InstancedGeometry::setRenderQueueGroup(Ogre::uint8 queueId) {
+    // Refused before it is kept: each batch instance made later gets it, and Ogre asserts on it there.
+    CheckRenderQueue(queueId, "", "instanced geometry " + name, "InstancedGeometry::setRenderQueueGroup");
     renderQueue = queueId;
     for (size_t index = 0; index < batchInstanceNames.size(); ++index)
         if (Ogre::StaticGeometry* batch = getBatchInstance(index))

@@ -37,6 +37,8 @@ public:
     // Size of one batch instance's region in world units; takes effect at the next build.
     void setBatchInstanceDimensions(const Ogre::Vector3& size) { dimensions = size; }
     const Ogre::Vector3& getBatchInstanceDimensions() const { return dimensions; }
+    // A queue above Ogre's highest (105) is refused with Ogre::InvalidParametersException "Invalid render
+    // queue specified for instanced geometry <name>: <queue> (at most 105)".
     void setRenderQueueGroup(Ogre::uint8 queueId);
     Ogre::uint8 getRenderQueueGroup() const { return renderQueue; }
     // Beyond this distance from the camera the geometry is not drawn; 0 draws it at any distance.

@@ -308,6 +308,17 @@ TEST_F(DioramaGeometryTest, InstancedGeometryBatchInstancesShowTheSameMeshesAtTh
     EXPECT_FALSE(sceneManager->hasStaticGeometry("InstancedGeometry/trees/BatchInstance0"));
 }
 
+TEST_F(DioramaGeometryTest, InstancedGeometryKeepsItsQueueWhenGivenOneAboveOgresHighest) {
+    Diorama::InstancedGeometry* trees = Diorama::CreateInstancedGeometry(sceneManager, "trees");
+    trees->setRenderQueueGroup(Ogre::RENDER_QUEUE_MAX);
+    ExpectOgreFailure([&] { trees->setRenderQueueGroup(Ogre::RENDER_QUEUE_MAX + 1); },
+                      {&typeid(Ogre::InvalidParametersException),
+                       "Invalid render queue specified for instanced geometry trees: 106 (at most 105)",
+                       "InstancedGeometry::setRenderQueueGroup"});
+    // Batch instances made later take the kept queue.
+    EXPECT_EQ(trees->getRenderQueueGroup(), Ogre::RENDER_QUEUE_MAX);
+}
+
 TEST_F(DioramaGeometryTest, InstancedGeometriesGoWithTheirSceneManager) {
     Ogre::SceneManager* other = orvane_test::HeadlessOgre::Instance().CreateSceneManager();
     Diorama::CreateInstancedGeometry(other, "shared name");
