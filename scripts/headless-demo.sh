@@ -13,7 +13,8 @@
 # overlay), <scene> being the built-in scene's name or the scene file's name without its folders; the sheet is
 # BUILD_DIR/demo-views/contact-sheet.png. Each run's standard output and error, logs and screenshots stay in a
 # folder of BUILD_DIR/demo-runs/, whose copy of the bundle is removed once the run has succeeded (a failed run
-# keeps it, to be run again by hand, and ends with the program's reason and that folder's path).
+# keeps it, to be run again by hand, and ends with the program's reason and that folder's path). Only the newest
+# 20 run folders stay, and only the newest 3 failed runs keep their bundle copy (prune_runs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -91,6 +92,43 @@ last_search() {
     grep -E "^(Solving problem |Problem solved in )" "$DEMO_DIR/stderr.txt" | tail -2
 }
 
+# A failed run's bundle copy is about 20 MB and a user tries many times, so demo-runs/ is kept to the newest
+# runs_kept run folders, of which only the newest bundles_kept failed runs keep their copy; an older failed run
+# keeps its output and logs, which say why it failed.
+runs_kept=20
+bundles_kept=3
+
+# Prunes DEMO_RUNS_DIR before a run makes its folder there, leaving room for that one. Another main job's run
+# folder is not to be touched, whatever its age: every job holds a shared lock on demo-runs/ while it runs
+# (the program and the driver's helpers inherit it, so a program that outlived its job still holds it), and a
+# job prunes only while it holds the lock alone; a run made while another job runs skips pruning.
+# Newest is by the folder's modification time, which a failed run's folder gets at its start and a succeeded
+# one's at its end. Only real folders named as the driver names them are looked at, never through a link.
+prune_runs() {
+    local entry time folder runs=0 bundles=0
+    mkdir -p "$DEMO_RUNS_DIR"
+    [ -n "${runs_lock:-}" ] || exec {runs_lock}>>"$DEMO_RUNS_DIR/.lock"
+    if flock -n -x "$runs_lock"; then
+        while IFS= read -r -d '' entry; do
+            time=${entry%% *}
+            folder=${entry#* }
+            runs=$((runs + 1))
+            if [ "$runs" -ge "$runs_kept" ]; then
+                rm -rf -- "$folder" || true
+            elif [ -d "$folder/OrvaneOgreDemo.app" ]; then
+                bundles=$((bundles + 1))
+                if [ "$bundles" -ge "$bundles_kept" ]; then
+                    rm -rf -- "$folder/OrvaneOgreDemo.app" || true
+                    # Removing an entry dates the folder now, which would make it the newest run next time.
+                    touch -d "@$time" -- "$folder" || true
+                fi
+            fi
+        done < <(find "$DEMO_RUNS_DIR" -mindepth 1 -maxdepth 1 -type d -name 'orvane-run.*' -printf '%T@ %p\0' |
+            sort -z -r -n)
+    fi
+    flock -s "$runs_lock"
+}
+
 # The camera panel's rectangle in the window (fractions, origin top left), which H hides.
 overlay_region=(0 0 0.6 0.28)
 
@@ -101,6 +139,7 @@ one_view() {
     scene=$(picture_name "$WORDS_SCENE")
     DEMO_SHOTS=0
     SOLVED_COUNT=0
+    prune_runs
     demo_start "$build" "$@"
     demo_wait_window
     demo_wait_stderr "^using (Ogre|Bullet) AABBs$" 120 || demo_fail "the program did not start up"
