@@ -98,26 +98,25 @@ last_search() {
 runs_kept=20
 bundles_kept=3
 
-# Prunes DEMO_RUNS_DIR before a run makes its folder there, leaving room for that one. Another main job's run
-# folder is not to be touched, whatever its age: every job holds a shared lock on demo-runs/ while it runs
-# (the program and the driver's helpers inherit it, so a program that outlived its job still holds it), and a
-# job prunes only while it holds the lock alone; a run made while another job runs skips pruning.
-# Newest is by the folder's modification time, which a failed run's folder gets at its start and a succeeded
-# one's at its end. Only real folders named as the driver names them are looked at, never through a link.
+# Prunes DEMO_RUNS_DIR at the end of a run, its own folder counted. Another main job's run folder is not to be
+# touched, whatever its age: every job holds a shared lock on demo-runs/ from its start, before it makes a folder
+# there (the program and the driver's helpers inherit it, so a program that outlived its job still holds it), and
+# a run prunes only while its job holds the lock alone; one that ends while another job runs leaves it to a later
+# run. Newest is by the folder's modification time, which a failed run's folder gets at its start and a
+# succeeded one's at its end. Only real folders named as the driver names them are looked at, never through a
+# link.
 prune_runs() {
     local entry time folder runs=0 bundles=0
-    mkdir -p "$DEMO_RUNS_DIR"
-    [ -n "${runs_lock:-}" ] || exec {runs_lock}>>"$DEMO_RUNS_DIR/.lock"
     if flock -n -x "$runs_lock"; then
         while IFS= read -r -d '' entry; do
             time=${entry%% *}
             folder=${entry#* }
             runs=$((runs + 1))
-            if [ "$runs" -ge "$runs_kept" ]; then
+            if [ "$runs" -gt "$runs_kept" ]; then
                 rm -rf -- "$folder" || true
             elif [ -d "$folder/OrvaneOgreDemo.app" ]; then
                 bundles=$((bundles + 1))
-                if [ "$bundles" -ge "$bundles_kept" ]; then
+                if [ "$bundles" -gt "$bundles_kept" ]; then
                     rm -rf -- "$folder/OrvaneOgreDemo.app" || true
                     # Removing an entry dates the folder now, which would make it the newest run next time.
                     touch -d "@$time" -- "$folder" || true
@@ -129,6 +128,12 @@ prune_runs() {
     flock -s "$runs_lock"
 }
 
+mkdir -p "$DEMO_RUNS_DIR"
+exec {runs_lock}>>"$DEMO_RUNS_DIR/.lock"
+flock -s "$runs_lock"
+# A failed run ends at an exit of the driver's, and prunes there, once the driver has ended the program.
+DEMO_AT_EXIT=prune_runs
+
 # The camera panel's rectangle in the window (fractions, origin top left), which H hides.
 overlay_region=(0 0 0.6 0.28)
 
@@ -139,7 +144,6 @@ one_view() {
     scene=$(picture_name "$WORDS_SCENE")
     DEMO_SHOTS=0
     SOLVED_COUNT=0
-    prune_runs
     demo_start "$build" "$@"
     demo_wait_window
     demo_wait_stderr "^using (Ogre|Bullet) AABBs$" 120 || demo_fail "the program did not start up"
@@ -180,6 +184,7 @@ one_view() {
     echo "Program output and logs: $DEMO_DIR"
     _demo_cleanup
     trap - EXIT
+    prune_runs
 }
 
 all=""

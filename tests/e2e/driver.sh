@@ -33,7 +33,8 @@
 #
 # Time-outs scale with DEMO_TIMEOUT_SCALE (default 1); the key hold lasts DEMO_HOLD seconds (default 0.4).
 # Run folders are made in DEMO_RUNS_DIR (default $TMPDIR or /tmp) and removed at the end unless DEMO_KEEP is
-# set (a failure keeps them too).
+# set (a failure keeps them too). DEMO_AT_EXIT, when set, is a shell command run at the script's exit once the
+# driver has ended the program and its helpers.
 
 DEMO_TIMEOUT_SCALE=${DEMO_TIMEOUT_SCALE:-1}
 DEMO_HOLD=${DEMO_HOLD:-0.4}
@@ -91,6 +92,8 @@ demo_start() {
     command -v xdotool >/dev/null || demo_fail "xdotool is not installed"
     mkdir -p "${DEMO_RUNS_DIR:=${TMPDIR:-/tmp}}"
     DEMO_DIR=$(mktemp -d "$DEMO_RUNS_DIR/orvane-run.XXXXXX")
+    # From the folder on, as copying the bundle fails on a full disk too.
+    trap '_demo_cleanup; eval "${DEMO_AT_EXIT:-}"' EXIT
     DEMO_BUNDLE=$DEMO_DIR/OrvaneOgreDemo.app
     DEMO_CWD=$DEMO_DIR/run
     cp -r "$DEMO_BUILD/OrvaneOgreDemo.app" "$DEMO_BUNDLE"
@@ -98,7 +101,6 @@ demo_start() {
     # images, Print Screen's numbered ones) and would pass for this run's.
     find "$DEMO_BUNDLE/Contents/Resources" -maxdepth 1 -name '*.png' -delete
     mkdir -p "$DEMO_CWD"
-    trap _demo_cleanup EXIT
     if [ -n "${DEMO_PREPARE:-}" ]; then
         # In this shell, so that what the command sets stays set for the caller.
         local here=$PWD
