@@ -106,7 +106,11 @@ bundles_kept=3
 # succeeded one's at its end. Only real folders named as the driver names them are looked at, never through a
 # link.
 prune_runs() {
-    local entry time folder runs=0 bundles=0
+    local entry time folder runs=0 bundles=0 trying
+    # A failed try for the lock alone drops the shared one until it is taken again (flock(2)), and in between
+    # another job's try would succeed and could prune this run's folder: jobs try one at a time.
+    exec {trying}>>"$DEMO_RUNS_DIR/.prune.lock"
+    flock -x "$trying"
     if flock -n -x "$runs_lock"; then
         while IFS= read -r -d '' entry; do
             time=${entry%% *}
@@ -126,6 +130,7 @@ prune_runs() {
             sort -z -r -n)
     fi
     flock -s "$runs_lock"
+    exec {trying}>&-
 }
 
 mkdir -p "$DEMO_RUNS_DIR"
