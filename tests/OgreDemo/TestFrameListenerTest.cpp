@@ -61,6 +61,13 @@ std::string boxProblem(const std::string& weight) {
 )";
 }
 
+// boxProblem with its position bounds replaced by `posBounds`.
+std::string boxProblemWithin(const std::string& weight, const std::string& posBounds) {
+    std::string problem = boxProblem(weight);
+    const std::string bounds = "posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8))";
+    return problem.replace(problem.find(bounds), bounds.size(), "posBounds = " + posBounds);
+}
+
 // The listener with its keyboard replaced by a fake; the real one is put back before the base closes it.
 class ListenerProbe : public TestFrameListener {
 public:
@@ -802,11 +809,8 @@ TEST_F(TestFrameListenerTest, SearchThatEvaluatesNothingLeavesTheCameraAndSaysWh
 }
 
 TEST_F(TestFrameListenerTest, SearchOfBoundsThatAdmitNoViewSaysSo) {
-    std::string problem = boxProblem("2");
-    const std::string bounds = "posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8))";
-    problem.replace(problem.find(bounds), bounds.size(),
-                    "posBounds = AABox(Vector3(8, 8, 8), Vector3(-8, -8, -8))");
-    resources.WriteFile("inverted.pb.any", problem);
+    resources.WriteFile("inverted.pb.any",
+                        boxProblemWithin("2", "AABox(Vector3(8, 8, 8), Vector3(-8, -8, -8))"));
     params.problem = "inverted.pb.any";
     params.maxTime = 5;
     start();
@@ -827,11 +831,8 @@ TEST_F(TestFrameListenerTest, SearchOfBoundsThatAdmitNoViewSaysSo) {
 // scored views all the same, and its reason says so, not that the views lay outside the bounds.
 TEST_F(TestFrameListenerTest, SearchWhoseViewsAllScoreBelowZeroBlamesTheWeights) {
     // From this far the box lies wholly in every view, each of which then scores -3.
-    std::string problem = boxProblem("-3");
-    const std::string bounds = "posBounds = AABox(Vector3(-8, -8, -8), Vector3(8, 8, 8))";
-    problem.replace(problem.find(bounds), bounds.size(),
-                    "posBounds = AABox(Vector3(-1, -1, 20), Vector3(1, 1, 22))");
-    resources.WriteFile("negative.pb.any", problem);
+    resources.WriteFile("negative.pb.any",
+                        boxProblemWithin("-3", "AABox(Vector3(-1, -1, 20), Vector3(1, 1, 22))"));
     params.problem = "negative.pb.any";
     params.maxTime = 5;
     start();
