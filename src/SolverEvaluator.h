@@ -40,7 +40,8 @@ public:
     // The bounds that seeding and the swarm's speed limits work in: the four bounds above, with every
     // unbounded side made finite by an evaluator that allows one (CameraParametersRange::sampled).
     virtual CameraParametersRange getSampledRange() {
-        return CameraParametersRange{getPositionBounds(), getLookAtBounds(), getRollBounds(), getFOVYBounds()};
+        return CameraParametersRange{getPositionBounds(), getLookAtBounds(), getRollBounds(),
+                                     getFOVYBounds()};
     }
 
 protected:

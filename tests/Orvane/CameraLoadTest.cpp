@@ -455,7 +455,10 @@ const NumberSite kSites[] = {
      {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(@, 0, 0), Vector3(1, 1, 1))"}},
      "The camera has \"posBounds\"[0].x",
      true},
-    {"PosBoundsHigh", {{"Vector3(1, 1, 1))", "Vector3(1, 1, @))"}}, "The camera has \"posBounds\"[1].z", true},
+    {"PosBoundsHigh",
+     {{"Vector3(1, 1, 1))", "Vector3(1, 1, @))"}},
+     "The camera has \"posBounds\"[1].z",
+     true},
     {"LookAtBoundsOfOnePoint",
      {{"AABox(Vector3(0, 0, 0))", "AABox(Vector3(0, @, 0))"}},
      "The camera has \"lookAtBounds\"[0].y",
@@ -526,12 +529,12 @@ INSTANTIATE_TEST_SUITE_P(CameraLoad, CameraLoadNonFinite,
 TEST(CameraLoad, InfiniteSidesLoadAsWritten) {
     const orvane_test::ScratchDirectory folder;
     folder.WriteFile("look.any", "AABox(Vector3(-inf, 0, -1e39), Point3::inf())");
-    const std::string text = edited({{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))",
-                                "AABox(Vector3(-inf, +inf, -5), Vector3::inf())"},
-                               {"AABox(Vector3(0, 0, 0))", "#include(\"look.any\")"},
-                               kFraming,
-                               {"min = Vector2(0.2, 0.3)", "min = Point2(-inf, 0.3)"},
-                               {"max = Vector2(0.8, 0.9)", "max = Vector2{x = 1e39, y = inf}"}});
+    const std::string text = edited(
+        {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(-inf, +inf, -5), Vector3::inf())"},
+         {"AABox(Vector3(0, 0, 0))", "#include(\"look.any\")"},
+         kFraming,
+         {"min = Vector2(0.2, 0.3)", "min = Point2(-inf, 0.3)"},
+         {"max = Vector2(0.8, 0.9)", "max = Vector2{x = 1e39, y = inf}"}});
     Any problem;
     problem.load(folder.WriteFile("problem.pb.any", text));
     auto camera = std::make_shared<Orvane::Camera>();
@@ -576,11 +579,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "The camera has \"yFOVBounds\".y = inf" + kFiniteFloat,
                   2},
         // Corner by corner, component by component: an open side before it is no fault.
-        FaultCase{
-            "FirstCornerBeforeSecond",
-            {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))", "AABox(Vector3(0, -inf, nan), Vector3(1, 1, nan))"}},
-            "The camera has \"posBounds\"[0].z = nan" + kNumberOrInfinity,
-            2}),
+        FaultCase{"FirstCornerBeforeSecond",
+                  {{"AABox(Vector3(0, 0, 0), Vector3(1, 1, 1))",
+                    "AABox(Vector3(0, -inf, nan), Vector3(1, 1, nan))"}},
+                  "The camera has \"posBounds\"[0].z = nan" + kNumberOrInfinity,
+                  2}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
 // The largest finite floats bound the search as written; AABox::empty() writes no number and loads.

@@ -169,9 +169,11 @@ TEST(Camera, SampledRangeAroundNothingIsAroundTheOrigin) {
     Orvane::CameraParametersRange r;
     r.positionBounds = AABox(Vector3(-kInf, -kInf, -kInf), Vector3(kInf, kInf, kInf));
     r.lookAtBounds = r.positionBounds;
-    for (const AABox& around : {AABox(), AABox(Vector3(0, 0, 0), Vector3(kInf, 1, 1)), AABox(Vector3(4, 4, 4), Vector3(4, 4, 4))}) {
+    for (const AABox& around :
+         {AABox(), AABox(Vector3(0, 0, 0), Vector3(kInf, 1, 1)), AABox(Vector3(4, 4, 4), Vector3(4, 4, 4))}) {
         const Orvane::CameraParametersRange s = r.sampled(around);
-        const Vector3 centre = around.low().isFinite() && around.high().isFinite() ? around.low() : Vector3::zero();
+        const Vector3 centre =
+            around.low().isFinite() && around.high().isFinite() ? around.low() : Vector3::zero();
         EXPECT_EQ(s.positionBounds.low(), centre - Vector3(1, 1, 1));
         EXPECT_EQ(s.positionBounds.high(), centre + Vector3(1, 1, 1));
         EXPECT_EQ(s.lookAtBounds.low(), centre);

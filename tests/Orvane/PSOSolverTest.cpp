@@ -67,7 +67,8 @@ TEST(PSOSolver, CountsThatAreNoNumberOrBeyondAnIntLeaveTheSwarmEmpty) {
             s.searchOptimal(10.0f, 0.5f, 1.0f);
             ADD_FAILURE() << "searched with a count of " << count;
         } catch (const std::logic_error& e) {
-            EXPECT_STREQ(e.what(), "Orvane::Solver::searchOptimal: the population is empty (numCandidates < 1)");
+            EXPECT_STREQ(e.what(),
+                         "Orvane::Solver::searchOptimal: the population is empty (numCandidates < 1)");
         }
     }
     PSOSolver largest;
