@@ -41,8 +41,7 @@ G3D::AABox sampledBox(const G3D::AABox& bounds, const G3D::Vector3& from, const 
 
 CameraParametersRange CameraParametersRange::sampled(const G3D::AABox& around) const {
     G3D::Vector3 from = around.low(), to = around.high();
-    if (!(std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(from.z) && std::isfinite(to.x) &&
-          std::isfinite(to.y) && std::isfinite(to.z))) {
+    if (!(from.isFinite() && to.isFinite())) {
         from = to = G3D::Vector3::zero();
     }
     CameraParametersRange range = *this;
