@@ -714,8 +714,8 @@ void DioramaModel::CreateEntity(Ogre::SceneManager* sceneManager, const String& 
                                 Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                 DioramaModelInstanceCallback* callback,
                                 const String& defaultResourceGroupName) const {
-    CheckRenderQueue(parameters->renderQueue, "", "entity " + objectName + " (" + DescribeOwner(owner) + ")",
-                     "DioramaModel::CreateEntity");
+    CheckObjectRenderQueue(parameters->renderQueue, "entity " + objectName, owner,
+                           "DioramaModel::CreateEntity");
     Ogre::MeshManager& meshManager = Ogre::MeshManager::getSingleton();
     const bool meshExisted = meshManager.resourceExists(parameters->meshFile, AutodetectGroup());
     const String& groupName =
@@ -824,9 +824,8 @@ void DioramaModel::CreateParticleSystem(Ogre::SceneManager* sceneManager, const 
                                         const Types::MovableObjectOwner& owner,
                                         Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                         DioramaModelInstanceCallback* callback) const {
-    CheckRenderQueue(parameters->renderQueue, "",
-                     "particle system " + objectName + " (" + DescribeOwner(owner) + ")",
-                     "DioramaModel::CreateParticleSystem");
+    CheckObjectRenderQueue(parameters->renderQueue, "particle system " + objectName, owner,
+                           "DioramaModel::CreateParticleSystem");
     Ogre::ParticleSystem* particleSystem = sceneManager->createParticleSystem(objectName, parameters->file);
     ApplyFlagsAndVisibility(particleSystem, *parameters);
     particleSystem->setRenderQueueGroup(parameters->renderQueue);
@@ -845,9 +844,8 @@ void DioramaModel::CreateBillboardSet(Ogre::SceneManager* sceneManager, const St
                                       Ogre::SharedPtr<Types::ObjectExtraData> extraData,
                                       DioramaModelInstanceCallback* callback) const {
     CheckBillboardPoolSize(parameters->poolSize, parameters->name, "DioramaModel::CreateBillboardSet");
-    CheckRenderQueue(parameters->renderQueue, "",
-                     "billboard set " + objectName + " (" + DescribeOwner(owner) + ")",
-                     "DioramaModel::CreateBillboardSet");
+    CheckObjectRenderQueue(parameters->renderQueue, "billboard set " + objectName, owner,
+                           "DioramaModel::CreateBillboardSet");
     Ogre::BillboardSet* billboardSet = sceneManager->createBillboardSet(objectName, 20);
     ApplyFlagsAndVisibility(billboardSet, *parameters);
     billboardSet->setRenderQueueGroup(parameters->renderQueue);
@@ -901,8 +899,8 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
                                DioramaModelInstanceCallback* callback,
                                const String& defaultResourceGroupName) const {
     CheckPlaneCounts(*parameters, "DioramaModel::CreatePlane");
-    CheckRenderQueue(parameters->renderQueue, "", "plane " + objectName + " (" + DescribeOwner(owner) + ")",
-                     "DioramaModel::CreatePlane");
+    CheckObjectRenderQueue(parameters->renderQueue, "plane " + objectName, owner,
+                           "DioramaModel::CreatePlane");
     CheckExtent(PlaneExtent(*parameters), "plane extent specified for " + parameters->name,
                 "DioramaModel::CreatePlane");
     // An unnamed plane's entity has a name of its own in the instance, which its mesh shares.
@@ -934,6 +932,13 @@ void DioramaModel::CreatePlane(Ogre::SceneManager* sceneManager, const String& n
     HandleNewObjectExtraData(callback, extraData);
     if (callback)
         callback->CreatedPlane(this, plane, entity);
+}
+
+void DioramaModel::CheckObjectRenderQueue(Ogre::uint8 queue, const String& subject,
+                                          const Types::MovableObjectOwner& owner,
+                                          const String& source) const {
+    // A model keeps the queue as a number, not the text it was read from.
+    CheckRenderQueue(queue, "", subject + " (" + DescribeOwner(owner) + ")", source);
 }
 
 DioramaModel::String DioramaModel::DescribeOwner(const Types::MovableObjectOwner& owner) const {

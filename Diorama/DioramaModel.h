@@ -155,6 +155,10 @@ private:
     Types::ObjectParameters* LoadObject(const TiXmlElement* element);
     // "model file <file>" and where in the instance the owner is, for messages.
     String DescribeOwner(const Types::MovableObjectOwner& owner) const;
+    // CheckRenderQueue for an object the instance is about to make: `subject` ("entity <name>") is followed
+    // by its owner's description.
+    void CheckObjectRenderQueue(Ogre::uint8 queue, const String& subject,
+                                const Types::MovableObjectOwner& owner, const String& source) const;
 
     DioramaModel(const DioramaModel&) = delete;
     DioramaModel& operator=(const DioramaModel&) = delete;
