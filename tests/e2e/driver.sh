@@ -33,8 +33,8 @@
 #
 # Time-outs scale with DEMO_TIMEOUT_SCALE (default 1); the key hold lasts DEMO_HOLD seconds (default 0.4).
 # Run folders are made in DEMO_RUNS_DIR (default $TMPDIR or /tmp) and removed at the end unless DEMO_KEEP is
-# set (a failure keeps them too). DEMO_AT_EXIT, when set, is a shell command run at the script's exit once the
-# driver has ended the program and its helpers.
+# set (a failure keeps them too). DEMO_AT_EXIT, when set, names a shell function or command run (without
+# arguments) at the script's exit once the driver has ended the program and its helpers.
 
 DEMO_TIMEOUT_SCALE=${DEMO_TIMEOUT_SCALE:-1}
 DEMO_HOLD=${DEMO_HOLD:-0.4}
@@ -93,7 +93,7 @@ demo_start() {
     mkdir -p "${DEMO_RUNS_DIR:=${TMPDIR:-/tmp}}"
     DEMO_DIR=$(mktemp -d "$DEMO_RUNS_DIR/orvane-run.XXXXXX")
     # From the folder on, as copying the bundle fails on a full disk too.
-    trap '_demo_cleanup; eval "${DEMO_AT_EXIT:-}"' EXIT
+    trap '_demo_cleanup; ${DEMO_AT_EXIT:+"$DEMO_AT_EXIT"}' EXIT
     DEMO_BUNDLE=$DEMO_DIR/OrvaneOgreDemo.app
     DEMO_CWD=$DEMO_DIR/run
     cp -r "$DEMO_BUILD/OrvaneOgreDemo.app" "$DEMO_BUNDLE"
