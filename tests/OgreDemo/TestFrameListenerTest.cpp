@@ -808,32 +808,25 @@ TEST_F(TestFrameListenerTest, SearchThatEvaluatesNothingLeavesTheCameraAndSaysWh
               "No view was evaluated: the 1 ms budget ran out first; raise -maxTime or lower -particles");
 }
 
-TEST_F(TestFrameListenerTest, SearchOfBoundsThatAdmitNoViewSaysSo) {
-    resources.WriteFile("inverted.pb.any",
-                        boxProblemWithin("2", "AABox(Vector3(8, 8, 8), Vector3(-8, -8, -8))"));
-    params.problem = "inverted.pb.any";
-    params.maxTime = 5;
-    start();
-    const Ogre::Vector3 position = camera->getDerivedPosition();
-    ::testing::internal::CaptureStderr();
-    listener->searchBestView();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+// Views that were never scored, and views scored below −1.5 (which count neither as valid nor as cut off),
+// leave the search with nothing to show; the reason says which, on standard error and in the overlay.
+struct NoViewCase {
+    std::string name;
+    std::string weight, posBounds;
+    bool scoredInside; // some evaluation scored a view inside the bounds
+    std::string reason, overlay;
+};
 
-    EXPECT_EQ(camera->getDerivedPosition(), position);
-    const std::string end =
-        "No view was evaluated: every view the search tried lay outside the problem's camera "
-        "bounds. The camera stays where it was.\n";
-    ASSERT_GE(err.size(), end.size()) << err;
-    EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+void PrintTo(const NoViewCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// A view inside the bounds that scores −1.5 or less counts neither as valid nor as cut off; such a search
-// scored views all the same, and its reason says so, not that the views lay outside the bounds.
-TEST_F(TestFrameListenerTest, SearchWhoseViewsAllScoreBelowZeroBlamesTheWeights) {
-    // From this far the box lies wholly in every view, each of which then scores -3.
-    resources.WriteFile("negative.pb.any",
-                        boxProblemWithin("-3", "AABox(Vector3(-1, -1, 20), Vector3(1, 1, 22))"));
-    params.problem = "negative.pb.any";
+class NoViewTest : public TestFrameListenerTest, public ::testing::WithParamInterface<NoViewCase> {};
+
+TEST_P(NoViewTest, LeavesTheCameraAndSaysWhy) {
+    const NoViewCase& c = GetParam();
+    resources.WriteFile("noview.pb.any", boxProblemWithin(c.weight, c.posBounds));
+    params.problem = "noview.pb.any";
     params.maxTime = 5;
     start();
     const Ogre::Vector3 position = camera->getDerivedPosition();
@@ -842,17 +835,27 @@ TEST_F(TestFrameListenerTest, SearchWhoseViewsAllScoreBelowZeroBlamesTheWeights)
     const std::string err = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result.numValid + result.numPruned, 0);
-    EXPECT_GT(result.numEvaluations, result.numOutside);
+    EXPECT_EQ(result.numEvaluations > result.numOutside, c.scoredInside);
     EXPECT_EQ(camera->getDerivedPosition(), position);
-    const std::string end = "No view was evaluated: every view the search scored inside the problem's camera "
-                            "bounds scored below 0 (the problem's weights add up to -3, less than 0). The "
-                            "camera stays where it was.\n";
+    const std::string end = "No view was evaluated: " + c.reason + ". The camera stays where it was.\n";
     ASSERT_GE(err.size(), end.size()) << err;
     EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
     listener->updateOverlays();
-    EXPECT_EQ(caption("Core/DebugText"),
-              "No view was evaluated: views inside the bounds all scored below 0; weights add up to -3");
+    EXPECT_EQ(caption("Core/DebugText"), "No view was evaluated: " + c.overlay);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, NoViewTest,
+    ::testing::Values(
+        NoViewCase{"BoundsThatAdmitNoView", "2", "AABox(Vector3(8, 8, 8), Vector3(-8, -8, -8))", false,
+                   "every view the search tried lay outside the problem's camera bounds",
+                   "every view tried lay outside the camera bounds"},
+        // From this far the box lies wholly in every view, each of which then scores -3.
+        NoViewCase{"ViewsThatAllScoreBelowZero", "-3", "AABox(Vector3(-1, -1, 20), Vector3(1, 1, 22))", true,
+                   "every view the search scored inside the problem's camera bounds scored below 0 (the "
+                   "problem's weights add up to -3, less than 0)",
+                   "views inside the bounds all scored below 0; weights add up to -3"}),
+    [](const ::testing::TestParamInfo<NoViewCase>& tc) { return tc.param.name; });
 
 TEST_F(TestFrameListenerTest, SearchOfAWeightlessProblemShowsZero) {
     params.problem = "weightless.pb.any";
