@@ -1,10 +1,27 @@
 #include "PSOSolver.h"
 
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace Orvane {
 
 void PSOSolver::setSolverParameters(float* p) {
+    // A coefficient that is no finite number turns every velocity NaN or infinite from the second sweep
+    // on, so that only the seeds are ever scored; nothing would say why the search did so poorly. It is
+    // refused before anything is stored, so the solver keeps the parameters it had.
+    static const char* const coefficients[] = {"c1", "c2", "w_init", "w_end"};
+    for (int k = 1; k <= 4; ++k) {
+        if (!std::isfinite(p[k])) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Orvane::PSOSolver::setSolverParameters: parameters[%d] (%s) is %g; c1, c2, w_init "
+                          "and w_end must be finite numbers",
+                          k, coefficients[k - 1], double(p[k]));
+            throw std::invalid_argument(text);
+        }
+    }
     // A count that is no number or lies beyond an int has no int to truncate to: it leaves the swarm
     // empty, which the search refuses as it does a count below 1.
     const float count = p[0];

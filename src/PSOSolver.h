@@ -37,8 +37,10 @@ public:
     PSOSolver() = default;
 
     // Six floats: particle count (truncated toward zero), c1, c2, w_init, w_end, random-particle
-    // fraction. Nothing else is validated: a count that is not a number or lies beyond an int's range
-    // sets numCandidates to 0, so that the next search throws as for a count below 1.
+    // fraction. Throws std::invalid_argument, naming the index, the coefficient and its value, when c1,
+    // c2, w_init or w_end is NaN or infinite, and then stores none of the six; finite values are taken
+    // as they are. A count that is not a number or lies beyond an int's range sets numCandidates to 0,
+    // so that the next search throws as for a count below 1. The fraction is not checked.
     void setSolverParameters(float* parameters) override;
     // w := wInit, decayTime := 0.85 × maxTime, decaySlope := (wInit − wEnd) / decayTime; the velocity
     // limits from the evaluator's bounds (left unlimited without an evaluator).

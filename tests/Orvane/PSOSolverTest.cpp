@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 using Orvane::PSOSolver;
 using orvane_test::AnalyticEvaluator;
@@ -74,6 +76,43 @@ TEST(PSOSolver, CountsThatAreNoNumberOrBeyondAnIntLeaveTheSwarmEmpty) {
     PSOSolver largest;
     setParameters(largest, 2147483520.0f, 2, 2, 0.9f, 0.4f, 0.5f); // the largest float below 2^31
     EXPECT_EQ(largest.numCandidates, 2147483520);
+}
+
+// Such a coefficient made every moved particle's position NaN or infinite, so that only the seeds were
+// ever scored. It is refused, and the solver keeps what it had; a finite one, however odd, is taken.
+TEST(PSOSolver, CoefficientsThatAreNoFiniteNumberAreRefusedAndNothingStored) {
+    const char* const names[] = {"c1", "c2", "w_init", "w_end"};
+    for (int k = 1; k <= 4; ++k) {
+        for (const float bad : {NAN, INFINITY, -INFINITY}) {
+            PSOSolver s;
+            setParameters(s, 20, 2, 2, 0.9f, 0.4f, 0.5f);
+            float p[6] = {30, 1, 1, 1, 0, 0};
+            p[k] = bad;
+            try {
+                s.setSolverParameters(p);
+                ADD_FAILURE() << names[k - 1] << " = " << bad << " was taken";
+            } catch (const std::invalid_argument& e) {
+                const std::string value = std::isnan(bad) ? "nan" : bad > 0 ? "inf" : "-inf";
+                EXPECT_EQ(std::string(e.what()), "Orvane::PSOSolver::setSolverParameters: parameters[" +
+                                                     std::to_string(k) + "] (" + names[k - 1] + ") is " +
+                                                     value +
+                                                     "; c1, c2, w_init and w_end must be finite numbers");
+            }
+            EXPECT_EQ(s.numCandidates, 20);
+            EXPECT_EQ(s.c1, 2.0f);
+            EXPECT_EQ(s.c2, 2.0f);
+            EXPECT_EQ(s.wInit, 0.9f);
+            EXPECT_EQ(s.wEnd, 0.4f);
+            EXPECT_EQ(s.randomFraction, 0.5f);
+        }
+    }
+    PSOSolver odd;
+    setParameters(odd, 5, -3e38f, 0, 1e30f, -7, NAN);
+    EXPECT_EQ(odd.c1, -3e38f);
+    EXPECT_EQ(odd.c2, 0.0f);
+    EXPECT_EQ(odd.wInit, 1e30f);
+    EXPECT_EQ(odd.wEnd, -7.0f);
+    EXPECT_TRUE(std::isnan(odd.randomFraction));
 }
 
 TEST(PSOSolver, InertiaFallsOverEightyFivePercentOfTheBudgetThenHolds) {
