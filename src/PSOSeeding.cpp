@@ -19,6 +19,16 @@ constexpr float kPi = 3.1415927f;
 // bounds, gives up after that many.
 constexpr int kTriesPerParticle = 4;
 
+// A share of the swarm as a particle count. A share that is NaN or infinite (a total seeding weight or a
+// function area of 0) places nothing; a finite one beyond the swarm (a random fraction far below 0) asks for
+// the whole swarm, where converting it to an int was undefined and came out as no particle.
+int shareToCount(float share, int swarm) {
+    if (!std::isfinite(share) || share <= 0.0f) {
+        return 0;
+    }
+    return share >= float(swarm) ? swarm : int(share);
+}
+
 bool isSeeded(const Property& property) {
     return property.kind == SIZE_PROPERTY || property.kind == ORIENTATION_PROPERTY;
 }
@@ -57,7 +67,9 @@ int placeSampled(G3D::Array<Candidate>& candidates, int n, int start, const G3D:
                  Propose propose) {
     int placed = 0;
     const int end = int(candidates.size());
-    for (int tries = 0; tries < kTriesPerParticle * n && placed < n && start < end; ++tries) {
+    // Counted wide: four tries each for a swarm of more than 2^29 particles lie beyond an int.
+    const long long maxTries = static_cast<long long>(kTriesPerParticle) * n;
+    for (long long tries = 0; tries < maxTries && placed < n && start < end; ++tries) {
         G3D::Vector3 position;
         if (!propose(position)) {
             continue;
@@ -90,9 +102,7 @@ void PSOSolver::initializeCandidates() {
     int start = 0;
     for (const auto& property : properties) {
         if (isSeeded(*property)) {
-            // A total seeding weight of 0 makes the share NaN or infinite: seed nothing then.
-            const float share = candidatesPerWeight * property->weight;
-            const int count = std::isfinite(share) ? int(share) : 0;
+            const int count = shareToCount(candidatesPerWeight * property->weight, numCandidates);
             start += assignCandidatesToProperty(count, start, property);
         }
     }
@@ -114,9 +124,7 @@ int PSOSolver::assignCandidatesToProperty(int n, int start, std::shared_ptr<Prop
     const G3D::Sphere sphere = property->targets[0]->boundingSphere;
     int placed = 0;
     for (int k = 0; k < intervals; ++k) {
-        // A function without area gives NaN shares: nothing is seeded for it.
-        const float share = areas[k] * float(n) / totalArea;
-        const int count = std::isfinite(share) ? int(share) : 0;
+        const int count = shareToCount(areas[k] * float(n) / totalArea, numCandidates);
         const int c = assignCandidatesToInterval(count, start, property, G3D::Vector2(x[k], y[k]),
                                                  G3D::Vector2(x[k + 1], y[k + 1]), sphere);
         start += c;

@@ -202,11 +202,15 @@ TEST_F(Seeding, UndefinedAspectRatioSeedsNoWidthOrArea) {
     EXPECT_TRUE(seededIndices().empty());
 }
 
+// A fraction below 0 asks for more particles than the swarm has: -1 for twice as many, -1e9 and -1e30 for
+// counts beyond an int, which once converted to one at random (none were seeded).
 TEST_F(Seeding, NegativeRandomFractionStaysWithinTheSwarm) {
     evaluator->properties.append(sizeProperty(2, 1.0f, {0.1f, 0.2f}, kFlat, targetAt(G3D::Vector3())));
-    seed(10, -1.0f); // asks for 20 particles of 10
-    EXPECT_EQ(seededIndices(), range(0, 10));
-    EXPECT_EQ(solver->candidates.size(), 10);
+    for (const float fraction : {-1.0f, -1e9f, -1e30f}) {
+        seed(10, fraction);
+        EXPECT_EQ(seededIndices(), range(0, 10)) << fraction;
+        EXPECT_EQ(solver->candidates.size(), 10);
+    }
 }
 
 // Every try of a sampler draws two values for the rejection test and, once accepted, two for the
