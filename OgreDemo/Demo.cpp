@@ -78,6 +78,14 @@ bool fitsInt(long long value) {
 
 } // namespace
 
+std::string particleCountFault(long long count) {
+    if (count < 1)
+        return "the search needs at least 1 particle";
+    if (count > kMaxParticles)
+        return "the search takes at most " + std::to_string(kMaxParticles) + " particles";
+    return "";
+}
+
 _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes) {
     _ExperimentParams params;
     bool ignoredWords = false;
@@ -100,15 +108,13 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostre
         if (!word || std::sscanf(word, "%f", &field) != 1)
             kept(option, word, shown(field), "a number");
     };
-    // A number beyond an int leaves the field unchanged: it is reported, or handed to `beyond` when given.
-    auto readInt = [&](const std::string& option, const char* word, int& field, long long* beyond = nullptr) {
+    // A number beyond an int is reported and leaves the field unchanged.
+    auto readInt = [&](const std::string& option, const char* word, int& field) {
         long long read = 0;
         if (!word || !leadingWholeNumber(word, read))
             kept(option, word, shown(field), "a whole number");
         else if (fitsInt(read))
             field = static_cast<int>(read);
-        else if (beyond)
-            *beyond = read;
         else
             kept(option, word, shown(field), "a whole number from -2147483648 to 2147483647");
     };
@@ -142,13 +148,17 @@ _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostre
         } else if (word == "-repetitions") {
             readInt(word, next, params.repetitions);
         } else if (word == "-particles") {
-            // A count beyond an int would wrap round into another count without a word.
-            long long beyond = 0;
-            readInt(word, next, params.particles, &beyond);
-            if (beyond != 0)
-                throw std::invalid_argument(
-                    "\"-particles " + std::string(next) + "\": the search " +
-                    (beyond < 0 ? "needs at least 1 particle" : "takes at most 2147483647 particles"));
+            // A count beyond an int would wrap round into another count without a word, and one above the
+            // most the search takes would reach it as another count. A count below 1 that fits an int is
+            // refused once the run starts, as one that a caller put in the record is.
+            long long count = 0;
+            if (!next || !leadingWholeNumber(next, count))
+                kept(word, next, shown(params.particles), "a whole number");
+            else if (count > kMaxParticles || !fitsInt(count))
+                throw std::invalid_argument("\"-particles " + std::string(next) +
+                                            "\": " + particleCountFault(count));
+            else
+                params.particles = static_cast<int>(count);
         } else if (word == "-maxTime") {
             readFloat(word, next, params.maxTime);
         } else if (word == "-randomParticles") {

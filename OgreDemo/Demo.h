@@ -25,6 +25,15 @@ struct _ExperimentParams {
     _ExperimentParams();
 };
 
+// The most particles a search takes. The library reads the count as a float, which holds every whole number
+// only up to 2^24: 16777217 would search with 16777216 particles, and 2147483647 would reach it as 2^31, a
+// count beyond an int that leaves the swarm empty.
+constexpr int kMaxParticles = 16777216;
+
+// Why a search cannot take `count` particles ("the search needs at least 1 particle", "... takes at most
+// 16777216 particles"), or an empty text when it can.
+std::string particleCountFault(long long count);
+
 // Bundle path + "/Contents/Resources/": the working directory of the run, where problem files lie.
 extern std::string problemsPath;
 // Bundle path + "/../": the folder holding the bundle, where the program's "log.txt" is written.
@@ -39,8 +48,9 @@ extern bool startTestOnRun;
 // ("%f"/"%d") and a word without one leaves the field unchanged. A value-taking option given as the last
 // word has no value and changes nothing. With `notes`, each word skipped and each value not taken is
 // reported there, a line each (after skipped words, one line listing the options); the result is the same.
-// A whole number beyond an int is not taken; for "-particles" it throws std::invalid_argument quoting the
-// word, since the run could only search with another count than the one asked for.
+// A whole number beyond an int is not taken. A particle count above kMaxParticles (or beyond an int) throws
+// std::invalid_argument quoting the word, since the run could only search with another count than the one
+// asked for.
 _ExperimentParams parseCommandLine(int argc, const char* const* argv, std::ostream* notes = nullptr);
 
 // What the program adds to a failure that it did not cause but can explain (a scene name that is neither

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -232,9 +233,8 @@ TestFrameListener::TestFrameListener(Ogre::SceneManager* manager, Ogre::RenderWi
     problemAny.load(problemFile);
     // The search is asked for only at the first F; a count or a budget it cannot work with must not wait
     // for that. A budget of no time evaluates nothing and would still move the camera to a view.
-    if (params.particles < 1)
-        throw std::invalid_argument("\"-particles " + std::to_string(params.particles) +
-                                    "\": the search needs at least 1 particle");
+    if (const std::string fault = particleCountFault(params.particles); !fault.empty())
+        throw std::invalid_argument("\"-particles " + std::to_string(params.particles) + "\": " + fault);
     // Ogre would only assert that a resource name is empty.
     if (params.scene.empty())
         throw std::invalid_argument("\"-scene\" is empty: it takes a built-in scene (" + builtInSceneList() +
@@ -498,7 +498,18 @@ SolveResult TestFrameListener::solveProblem(G3D::Any problem, int particles, flo
     psoSolver->setSolverParameters(solverParameters);
 
     stopwatch.start("find");
-    const float satisfaction = libCamera->searchOptimal(maxTime, maxSat);
+    float satisfaction = 0;
+    try {
+        satisfaction = libCamera->searchOptimal(maxTime, maxSat);
+    } catch (const std::bad_alloc&) {
+        // The swarm is the search's one large allocation; a bare std::bad_alloc would not say that the
+        // count asked for is what the machine cannot hold.
+        const double megabytes = double(sizeof(Orvane::Candidate)) * particles / (1 << 20);
+        const std::string count = std::to_string(particles);
+        throw std::runtime_error("\"-particles " + count + "\": the swarm of " + count +
+                                 " particles (about " + formatted("%.0f", megabytes) +
+                                 " MB) does not fit in memory; lower -particles");
+    }
     stopwatch.stop("find");
 
     result.satisfaction = normalisedSatisfaction(satisfaction, libCamera->totalWeight);

@@ -106,7 +106,8 @@ public:
 
     // Loads `problem` afresh into the library camera, keeps the Ogre camera's field of view, binds the
     // targets to the scene and searches within maxTime milliseconds of processor time for a satisfaction
-    // of maxSat (a fraction of the total weight). Leaves the library camera at the best view found.
+    // of maxSat (a fraction of the total weight). Leaves the library camera at the best view found. A swarm
+    // of `particles` that memory cannot hold throws std::runtime_error naming the count and its size.
     SolveResult solveProblem(G3D::Any problem, int particles, float maxSat, float randomParticles,
                              float maxTime, float c1, float c2, float w_init, float w_end);
 

@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                         })},
         CommandLineCase{
             "WholeNumbersFitAnInt",
-            {"-particles", "2147483647", "-repetitions", "-2147483648", "-repetitions", "2147483648"},
+            {"-particles", "16777216", "-repetitions", "-2147483648", "-repetitions", "2147483648"},
             with([](Expected& e) {
-                e.particles = 2147483647;
+                e.particles = 16777216;
                 e.repetitions = -2147483648;
             }),
             "\"-repetitions 2147483648\": the value is not a whole number from -2147483648 to "
@@ -183,12 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "\"-maxTime\" has no value (it is the last word); -maxTime keeps 40\n"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& tc) { return tc.param.name; });
 
-// A count beyond an int would wrap round into another (4294967297 into 1) and search with it.
-TEST(CommandLine, ParticleCountBeyondAnIntIsRefusedAsTyped) {
+// A count beyond an int would wrap round into another (4294967297 into 1) and search with it; one above 2^24
+// reaches the library's float as another count (2147483647 as 2^31, which leaves the swarm empty).
+TEST(CommandLine, ParticleCountAboveTheMostTheSearchTakesIsRefusedAsTyped) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"4294967297", "takes at most 2147483647 particles"},
-        {"3000000000", "takes at most 2147483647 particles"},
-        {"99999999999999999999999", "takes at most 2147483647 particles"},
+        {"16777217", "takes at most 16777216 particles"},
+        {"2147483647", "takes at most 16777216 particles"},
+        {"4294967297", "takes at most 16777216 particles"},
+        {"99999999999999999999999", "takes at most 16777216 particles"},
+        {"20000000abc", "takes at most 16777216 particles"},
         {"-3000000000", "needs at least 1 particle"},
     };
     for (const auto& [count, reason] : cases) {

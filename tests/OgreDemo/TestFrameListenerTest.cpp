@@ -386,6 +386,11 @@ INSTANTIATE_TEST_SUITE_P(
             "NoParticle", {"box"}, 0, "\"-particles 0\": the search needs at least 1 particle"},
         StartRejectionCase{
             "NegativeParticles", {"box"}, -4, "\"-particles -4\": the search needs at least 1 particle"},
+        // The library reads the count as a float: 2147483647 would reach it as 2^31, no count at all.
+        StartRejectionCase{"ParticlesAboveTheMost",
+                           {"box"},
+                           2147483647,
+                           "\"-particles 2147483647\": the search takes at most 16777216 particles"},
         // A long list names the first ten.
         StartRejectionCase{
             "ThousandsOfTargetsNotInTheScene", numberedTargets(1012), 20,

@@ -50,10 +50,13 @@ for budget in 0 -5 nan inf; do
         "The run failed: std::invalid_argument: \"-maxTime $budget\": the search needs a time budget that is a finite number of milliseconds above 0" \
         -maxTime "$budget"
 done
-# A count beyond an int would wrap round into another count (4294967297 into 1) and search with it.
-expect_message "-particles beyond an int" "" \
-    "The run failed: std::invalid_argument: \"-particles 4294967297\": the search takes at most 2147483647 particles" \
-    -particles 4294967297
+# A count beyond an int would wrap round into another count (4294967297 into 1) and search with it, and one
+# above 2^24 reaches the library's float as another count (2147483647 as 2^31, no count at all).
+for count in 4294967297 2147483647; do
+    expect_message "-particles $count" "" \
+        "The run failed: std::invalid_argument: \"-particles $count\": the search takes at most 16777216 particles" \
+        -particles $count
+done
 # An empty name would be looked for as the folder the program started in, one of the run's own.
 expect_message "empty -problem" "" "The run failed: std::invalid_argument: \"-problem\" is empty: it takes a problem file" \
     -problem ""
