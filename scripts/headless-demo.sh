@@ -54,11 +54,13 @@ from_caller() {
 }
 
 # Sets WORDS to the given program words, each -scene and -problem value through from_caller when the first
-# argument is "convert", and WORDS_SCENE to the scene the program loads (the last -scene, or office).
+# argument is "convert", WORDS_SCENE to the scene the program loads (the last -scene, or office) and
+# WORDS_MAXTIME to the search's budget in milliseconds (the last -maxTime, or 40).
 read_words() {
     local convert=$1 i=2 word
     WORDS=()
     WORDS_SCENE=office
+    WORDS_MAXTIME=40
     while [ "$i" -le $# ]; do
         word=${!i}
         WORDS+=("$word")
@@ -69,6 +71,7 @@ read_words() {
         CALLER_VALUE=${!i}
         case $word in -scene | -problem) [ "$convert" = convert ] && from_caller "$word" "$CALLER_VALUE" ;; esac
         [ "$word" = -scene ] && WORDS_SCENE=$CALLER_VALUE
+        [ "$word" = -maxTime ] && WORDS_MAXTIME=$CALLER_VALUE
         WORDS+=("$CALLER_VALUE")
         i=$((i + 1))
     done
@@ -152,7 +155,7 @@ one_view() {
     demo_start "$build" "$@"
     demo_wait_window
     demo_wait_stderr "^using (Ogre|Bullet) AABBs$" 120 || demo_fail "the program did not start up"
-    demo_solve
+    DEMO_SOLVE_MS=$WORDS_MAXTIME demo_solve
     # Let the moved camera's frame reach the window before it is saved.
     sleep 1
     # A search that scored no view leaves the camera where it was and says why on the line after the result.
@@ -168,7 +171,8 @@ one_view() {
     local plain=$DEMO_SHOT
     # The same view, only the overlay gone: a difference outside the panel means that something moved.
     [ "$(demo_differing "$shown" "$plain" --region "${overlay_region[@]}")" -gt 0 ] ||
-        demo_fail "H left the camera overlay in the picture"
+        demo_fail "H left the camera overlay in the picture: nothing changed in its panel, as when a scene object in \
+render queue 101 to 105 is drawn over the overlays there"
     [ "$(demo_differing "$shown" "$plain" --exclude "${overlay_region[@]}")" = 0 ] ||
         demo_fail "the view changed between the two pictures"
     demo_quit

@@ -2,7 +2,9 @@
 # A failed run of the main job ends with the program's reason, then the kept run folder's path, after Ogre's log:
 # a scene read from the caller's folder by a relative path with a problem whose targets it lacks (the scene report
 # comes before the reason), a mistyped relative problem path or bare name, reported as the caller's path, and a
-# search that scored no view (camera bounds whose corners are swapped), which leaves no best view to show.
+# search that scored no view (camera bounds whose corners are swapped), which leaves no best view to show; and a
+# view that a scene object in render queue 101 covers, drawn over the overlays, so that H changes nothing in the
+# camera panel.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -19,6 +21,28 @@ grep -q "Vector3(480, 130, 560), Vector3(-480" "$caller/swapped.office.pb.any" |
     echo "e2e: the office problem's posBounds are not as this test expects" >&2
     exit 1
 }
+# A red wall in queue 101 between the office's monitor and a camera fixed in front of it, filling the view.
+sed 's#^    </nodes>#        <node name="veil"><position x="0" y="-30" z="100"/><scale x="400" y="400" z="1"/>\
+            <entity name="veil" meshFile="Box.mesh" materialFile="Orvane/Red" renderQueue="101"/></node>\
+    </nodes>#' "$resources/office.scene" >"$caller/veiled.scene"
+grep -q 'renderQueue="101"' "$caller/veiled.scene" || {
+    echo "e2e: office.scene does not end its nodes as this test expects" >&2
+    exit 1
+}
+cat >"$caller/fixed.office.pb.any" <<'EOF'
+{
+    camera = {
+        posBounds = AABox(Vector3(0, -30, 150)),
+        lookAtBounds = AABox(Vector3(0, -48, -140)),
+        rollBounds = Vector2(0, 0),
+        yFOVBounds = Vector2(45, 45)
+    },
+    targets = { monitor = { name = "computer" } },
+    properties = {
+        monitorVisible = inscreen { target = "computer", sat = { ctrlX = (0, 1), ctrlY = (0, 1) }, weight = 1 }
+    }
+}
+EOF
 out=$caller/out.txt
 failures=0
 
@@ -54,5 +78,8 @@ expect_last_lines "The run failed: G3D::ParseError: File does not exist: $caller
     -problem tabel.office.pb.any
 expect_last_lines "driver: FAILED: No view was evaluated: every view the search tried lay outside the problem's \
 camera bounds. The camera stays where it was." -problem swapped.office.pb.any
+expect_last_lines "driver: FAILED: H left the camera overlay in the picture: nothing changed in its panel, as when a \
+scene object in render queue 101 to 105 is drawn over the overlays there" \
+    -scene veiled.scene -problem fixed.office.pb.any
 [ "$failures" = 0 ] || exit 1
 echo "e2e: the main job's failed run test passed"
