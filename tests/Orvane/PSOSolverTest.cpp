@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using Orvane::PSOSolver;
 using orvane_test::AnalyticEvaluator;
@@ -21,6 +22,11 @@ void setParameters(PSOSolver& s, float particles, float c1, float c2, float wIni
                    float randomFraction) {
     float p[6] = {particles, c1, c2, wInit, wEnd, randomFraction};
     s.setSolverParameters(p);
+}
+
+// The six parameters the solver holds, in the order setSolverParameters reads them.
+std::vector<float> heldParameters(const PSOSolver& s) {
+    return {float(s.numCandidates), s.c1, s.c2, s.wInit, s.wEnd, s.randomFraction};
 }
 
 // A solver with two particles placed by hand: particle 0 holds the swarm's best.
@@ -49,12 +55,7 @@ TEST(PSOSolver, ParametersAreReadInOrderAndTheCountTruncated) {
     EXPECT_EQ(s.numCandidates, 0);
     EXPECT_EQ(s.c1, 0.0f);
     setParameters(s, 20.7f, 2, 2, 0.9f, 0.4f, 0.5f);
-    EXPECT_EQ(s.numCandidates, 20);
-    EXPECT_EQ(s.c1, 2.0f);
-    EXPECT_EQ(s.c2, 2.0f);
-    EXPECT_EQ(s.wInit, 0.9f);
-    EXPECT_EQ(s.wEnd, 0.4f);
-    EXPECT_EQ(s.randomFraction, 0.5f);
+    EXPECT_EQ(heldParameters(s), (std::vector<float>{20, 2, 2, 0.9f, 0.4f, 0.5f}));
 }
 
 // A count with no int to truncate to empties the swarm, and the search refuses it as a count below 1.
@@ -98,20 +99,13 @@ TEST(PSOSolver, CoefficientsThatAreNoFiniteNumberAreRefusedAndNothingStored) {
                                                      value +
                                                      "; c1, c2, w_init and w_end must be finite numbers");
             }
-            EXPECT_EQ(s.numCandidates, 20);
-            EXPECT_EQ(s.c1, 2.0f);
-            EXPECT_EQ(s.c2, 2.0f);
-            EXPECT_EQ(s.wInit, 0.9f);
-            EXPECT_EQ(s.wEnd, 0.4f);
-            EXPECT_EQ(s.randomFraction, 0.5f);
+            EXPECT_EQ(heldParameters(s), (std::vector<float>{20, 2, 2, 0.9f, 0.4f, 0.5f}));
         }
     }
     PSOSolver odd;
-    setParameters(odd, 5, -3e38f, 0, 1e30f, -7, NAN);
-    EXPECT_EQ(odd.c1, -3e38f);
-    EXPECT_EQ(odd.c2, 0.0f);
-    EXPECT_EQ(odd.wInit, 1e30f);
-    EXPECT_EQ(odd.wEnd, -7.0f);
+    setParameters(odd, 5, -3e38f, 0, 1e30f, -7, -1e30f);
+    EXPECT_EQ(heldParameters(odd), (std::vector<float>{5, -3e38f, 0, 1e30f, -7, -1e30f}));
+    setParameters(odd, 5, 2, 2, 0.9f, 0.4f, NAN);
     EXPECT_TRUE(std::isnan(odd.randomFraction));
 }
 

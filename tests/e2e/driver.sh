@@ -19,6 +19,7 @@
 #   demo_wait_window                             wait for its window; sets DEMO_WID
 #   demo_hold KEY [SECONDS]                      hold an X key (xdotool key name) on the window
 #   demo_toggle KEY                              a toggle key: wait out the program's toggle delay, then hold
+#   demo_hold_until_end KEY [TIMEOUT]            hold KEY once a second until the program ends
 #   demo_screenshot                              SysRq until a new "screenshot_<n>.png" is complete; sets DEMO_SHOT
 #   demo_wait_stderr PATTERN [TIMEOUT]           wait for a line matching the extended regex on standard error
 #   demo_wait_file PATH [TIMEOUT]                wait for a file to exist and be non-empty
@@ -142,6 +143,17 @@ demo_hold() {
     xdotool keydown --window "$DEMO_WID" "$key" 2>/dev/null || true
     sleep "$seconds"
     xdotool keyup --window "$DEMO_WID" "$key" 2>/dev/null || true
+}
+
+# Holds KEY, once a second, until the program ends (a key that ends it, or one whose action does) or TIMEOUT
+# seconds (default 60) have passed; a slow frame may miss one hold.
+demo_hold_until_end() {
+    local key=$1 deadline
+    deadline=$(_demo_deadline "${2:-60}")
+    while _demo_running && [ "$(date +%s)" -lt "$deadline" ]; do
+        demo_hold "$key"
+        sleep 1
+    done
 }
 
 # The program's toggles (G, T, R, P, SysRq) wait up to one second of frame time after each other.

@@ -37,11 +37,7 @@ expect_failure "unknown render system" "no render system" \
 demo_start "$BUILD"
 demo_wait_window
 demo_wait_stderr "^using Ogre AABBs$" 60 || demo_fail "the program did not start up"
-deadline=$(_demo_deadline 60)
-while _demo_running && [ "$(date +%s)" -lt "$deadline" ]; do
-    demo_hold q
-    sleep 1
-done
+demo_hold_until_end q
 demo_wait_exit
 [ "$DEMO_STATUS" = 0 ] || demo_fail "exit status $DEMO_STATUS after Q"
 echo "e2e: failure status test passed"

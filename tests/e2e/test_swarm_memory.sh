@@ -18,11 +18,7 @@ demo_wait_window
 demo_wait_stderr "^using Ogre AABBs$" 60 || demo_fail "the program did not start up"
 size=$(awk '/^VmSize:/ { print $2 }' "/proc/$DEMO_PID/status")
 prlimit --pid "$DEMO_PID" --as=$(((size + 512 * 1024) * 1024)) || demo_fail "cannot limit the program's memory"
-deadline=$(_demo_deadline 60)
-while _demo_running && [ "$(date +%s)" -lt "$deadline" ]; do
-    demo_hold f
-    sleep 1
-done
+demo_hold_until_end f
 demo_wait_exit
 err=$(cat "$DEMO_DIR/stderr.txt")
 [ "$DEMO_STATUS" = 1 ] || demo_fail "exit status $DEMO_STATUS, not 1: $err"
