@@ -1,11 +1,11 @@
 # Checks of the search lines on the program's standard error; source after driver.sh.
 #
 #   demo_press_until KEY COMMAND...              holds KEY until COMMAND succeeds (a frame may miss a short
-#                                                hold, e.g. while the first frames are slow), waiting
-#                                                DEMO_PRESS_WAIT seconds (default 10) after each hold
-#   demo_solve                                   holds F until a new result line appears (each hold lasts
-#                                                DEMO_SOLVE_HOLD seconds, default DEMO_HOLD; a search of
-#                                                DEMO_SOLVE_MS milliseconds, default 40, is waited for in full)
+#                                                hold, e.g. while the first frames are slow)
+#   demo_solve                                   holds F until a new search starts, then waits for its result
+#                                                line (each hold lasts DEMO_SOLVE_HOLD seconds, default
+#                                                DEMO_HOLD; the search's budget, DEMO_SOLVE_MS milliseconds,
+#                                                default 40, is waited for in full)
 #   expect_solved PROBLEM PARAMETERS [TIMEOUT]   waits for a search's result line; checks the banner before it
 #                                                ("Solving problem PROBLEM with PARAMETERS") and that the
 #                                                satisfaction lies in [0, 1], or is that of a search that
@@ -24,7 +24,7 @@ demo_press_until() {
     shift
     for attempt in 1 2 3 4 5; do
         demo_hold "$key"
-        local until_=$(($(date +%s) + ${DEMO_PRESS_WAIT:-10} * DEMO_TIMEOUT_SCALE))
+        local until_=$(($(date +%s) + 10 * DEMO_TIMEOUT_SCALE))
         while [ "$(date +%s)" -lt "$until_" ]; do
             "$@" && return 0
             _demo_running || demo_fail "the program ended after $key"
@@ -38,13 +38,22 @@ _demo_results_beyond() {
     [ "$(grep -c "^Problem solved in " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -gt "$1" ]
 }
 
+_demo_searches_beyond() {
+    [ "$(grep -c "^Solving problem " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -gt "$1" ]
+}
+
 demo_solve() {
-    # The search blocks the program's frames for its whole budget, so a budget beyond the wait after a hold
-    # would be taken for a missed press, and pressed again until the tries ran out.
-    local wait
+    # A hold that no frame saw starts no search, and no banner: it is held again. A search that has started
+    # blocks the program's frames for its whole budget, and is waited for rather than pressed for again.
+    DEMO_HOLD=${DEMO_SOLVE_HOLD:-$DEMO_HOLD} demo_press_until f _demo_searches_beyond "$SOLVED_COUNT"
+    local wait deadline
     wait=$(awk -v ms="${DEMO_SOLVE_MS:-40}" 'BEGIN { s = ms / 1000; if (!(s > 0)) s = 0; printf "%d", 10 + int(s) }')
-    DEMO_HOLD=${DEMO_SOLVE_HOLD:-$DEMO_HOLD} DEMO_PRESS_WAIT=$wait demo_press_until f _demo_results_beyond \
-        "$SOLVED_COUNT"
+    deadline=$(_demo_deadline "$wait")
+    until _demo_results_beyond "$SOLVED_COUNT"; do
+        [ "$(date +%s)" -lt "$deadline" ] || demo_fail "no result line \"Problem solved in ...\" $wait s after the search began"
+        _demo_running || demo_fail "the program ended during the search"
+        sleep 0.2
+    done
 }
 
 expect_solved() {
