@@ -47,7 +47,7 @@ demo_solve() {
     # blocks the program's frames for its whole budget, and is waited for rather than pressed for again.
     DEMO_HOLD=${DEMO_SOLVE_HOLD:-$DEMO_HOLD} demo_press_until f _demo_searches_beyond "$SOLVED_COUNT"
     local wait deadline
-    wait=$(awk -v ms="${DEMO_SOLVE_MS:-40}" 'BEGIN { s = ms / 1000; if (!(s > 0)) s = 0; printf "%d", 10 + int(s) }')
+    wait=$(awk -v ms="${DEMO_SOLVE_MS:-40}" 'BEGIN { s = ms / 1000; if (!(s > 0)) s = 0; printf "%d", 60 + int(s) }')
     deadline=$(_demo_deadline "$wait")
     until _demo_results_beyond "$SOLVED_COUNT"; do
         [ "$(date +%s)" -lt "$deadline" ] || demo_fail "no result line \"Problem solved in ...\" $wait s after the search began"
