@@ -14,11 +14,13 @@ void PSOSolver::setSolverParameters(float* p) {
     static const char* const coefficients[] = {"c1", "c2", "w_init", "w_end"};
     for (int k = 1; k <= 4; ++k) {
         if (!std::isfinite(p[k])) {
+            // A NaN's sign bit says nothing (0 × inf has it set), and "-nan" would read as another value.
+            const double shown = std::isnan(p[k]) ? double(NAN) : double(p[k]);
             char text[160];
             std::snprintf(text, sizeof text,
                           "Orvane::PSOSolver::setSolverParameters: parameters[%d] (%s) is %g; c1, c2, w_init "
                           "and w_end must be finite numbers",
-                          k, coefficients[k - 1], double(p[k]));
+                          k, coefficients[k - 1], shown);
             throw std::invalid_argument(text);
         }
     }

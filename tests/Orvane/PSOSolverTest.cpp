@@ -84,7 +84,7 @@ TEST(PSOSolver, CountsThatAreNoNumberOrBeyondAnIntLeaveTheSwarmEmpty) {
 TEST(PSOSolver, CoefficientsThatAreNoFiniteNumberAreRefusedAndNothingStored) {
     const char* const names[] = {"c1", "c2", "w_init", "w_end"};
     for (int k = 1; k <= 4; ++k) {
-        for (const float bad : {NAN, INFINITY, -INFINITY}) {
+        for (const float bad : {NAN, -NAN, INFINITY, -INFINITY}) {
             PSOSolver s;
             setParameters(s, 20, 2, 2, 0.9f, 0.4f, 0.5f);
             float p[6] = {30, 1, 1, 1, 0, 0};
