@@ -34,38 +34,44 @@ demo_press_until() {
     demo_fail "holding $key five times did not make \"$*\" true"
 }
 
+# How many lines of the program's standard error match PATTERN.
+_demo_stderr_count() {
+    grep -c "$1" "$DEMO_DIR/stderr.txt" 2>/dev/null || true
+}
+
 _demo_results_beyond() {
-    [ "$(grep -c "^Problem solved in " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -gt "$1" ]
+    [ "$(_demo_stderr_count "^Problem solved in ")" -gt "$1" ]
 }
 
 _demo_searches_beyond() {
-    [ "$(grep -c "^Solving problem " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -gt "$1" ]
+    [ "$(_demo_stderr_count "^Solving problem ")" -gt "$1" ]
+}
+
+# Waits up to TIMEOUT seconds for a result line beyond the SOLVED_COUNT taken, else fails with WHEN after the
+# missing line's description.
+_demo_wait_result() {
+    local timeout=$1 when=$2 deadline
+    deadline=$(_demo_deadline "$timeout")
+    until _demo_results_beyond "$SOLVED_COUNT"; do
+        [ "$(date +%s)" -lt "$deadline" ] || demo_fail "no result line \"Problem solved in ...\" $when"
+        _demo_running || demo_fail "the program ended during the search"
+        sleep 0.2
+    done
 }
 
 demo_solve() {
     # A hold that no frame saw starts no search, and no banner: it is held again. A search that has started
     # blocks the program's frames for its whole budget, and is waited for rather than pressed for again.
     DEMO_HOLD=${DEMO_SOLVE_HOLD:-$DEMO_HOLD} demo_press_until f _demo_searches_beyond "$SOLVED_COUNT"
-    local wait deadline
+    local wait
     wait=$(awk -v ms="${DEMO_SOLVE_MS:-40}" 'BEGIN { s = ms / 1000; if (!(s > 0)) s = 0; printf "%d", 60 + int(s) }')
-    deadline=$(_demo_deadline "$wait")
-    until _demo_results_beyond "$SOLVED_COUNT"; do
-        [ "$(date +%s)" -lt "$deadline" ] || demo_fail "no result line \"Problem solved in ...\" $wait s after the search began"
-        _demo_running || demo_fail "the program ended during the search"
-        sleep 0.2
-    done
+    _demo_wait_result "$wait" "$wait s after the search began"
 }
 
 expect_solved() {
     local problem=$1 parameters=$2 timeout=${3:-60} next
     next=$((SOLVED_COUNT + 1))
-    local deadline
-    deadline=$(_demo_deadline "$timeout")
-    while [ "$(grep -c "^Problem solved in " "$DEMO_DIR/stderr.txt" 2>/dev/null || true)" -lt "$next" ]; do
-        [ "$(date +%s)" -lt "$deadline" ] || demo_fail "no result line \"Problem solved in ...\" after F"
-        _demo_running || demo_fail "the program ended during the search"
-        sleep 0.2
-    done
+    _demo_wait_result "$timeout" "after F"
     SOLVED_COUNT=$next
     grep -Fxq "Solving problem $problem with $parameters" "$DEMO_DIR/stderr.txt" ||
         demo_fail "no banner \"Solving problem $problem with $parameters\""
