@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         // Six floats, in this order: particle count, c1 (pull to a particle's own best), c2 (pull to the
         // swarm's best), inertia weight at the start and at the end, share of the swarm seeded at random
         // rather than from the size wish. The usual particle-swarm settings (Shi and Eberhart) found the
-        // unhidden side in 1600 runs of 1600; the Ogre program's (20, 1, 1, 1, 0, 0) missed it in 7 of 1000.
+        // unhidden side in 1600 runs of 1600; the Ogre program's (20, 1, 1, 1, 0, 0) missed it in 6 to 17 of 1000.
         float solverParameters[6] = {20, 2, 2, 0.9f, 0.4f, 0.5f};
         solver->setSolverParameters(solverParameters);
 
